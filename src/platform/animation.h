@@ -1,0 +1,114 @@
+// TFloatAnimation and the one clock that advances every running animation.
+//
+// The clock steps every 10 ms; each step advances the running set by the real time elapsed
+// since the previous step, newest member first. Handlers may start or stop any animation,
+// the calling one included, while a step is under way: the step walks a snapshot, skips what
+// left the set and leaves what joined during the step for the next one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/animation_types.h"
+#include "platform/object.h"
+
+namespace platform {
+
+// Seconds on a monotonic scale; the real program uses the steady clock, tests a manual one.
+using TimeSource = std::function<double()>;
+
+class AnimationClock {
+ public:
+  // trunc(1000 / 60 / 10) * 10 ms for the facility's frame rate of 60 per second.
+  static constexpr double kStepInterval = 0.010;
+
+  static AnimationClock& Instance();
+
+  void SetTimeSource(TimeSource source);
+  double Now() const;
+
+  // Advances every running animation by the time elapsed since the previous step.
+  // Does nothing when nothing runs, when no time has passed, or when called from a handler.
+  void Step();
+
+  bool IsRunning(const TFloatAnimation* animation) const;
+  std::size_t RunningCount() const { return running_.size(); }
+  bool InStep() const { return stepping_; }
+
+ private:
+  friend class TFloatAnimation;
+  AnimationClock();
+  void Join(TFloatAnimation* animation);
+  void Leave(TFloatAnimation* animation);
+  void ReleaseLater(TFloatAnimation* animation);
+  void DrainReleases();
+
+  TimeSource timeSource_;
+  double lastStepTime_ = 0;
+  std::vector<TFloatAnimation*> running_;   // in order of joining
+  std::vector<TFloatAnimation*> snapshot_;  // reused by Step, so steady steps do not allocate
+  std::vector<TFloatAnimation*> releases_;  // finished temporaries to free at a safe point
+  std::uint64_t joinCounter_ = 0;
+  bool stepping_ = false;
+};
+
+class TFloatAnimation : public TFmxObject {
+ public:
+  TFloatAnimation() = default;
+  ~TFloatAnimation() override;
+
+  // Stored settings.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);  // while loading only stored; afterwards starts or stops
+  float Delay = 0;
+  float Duration = 0.2f;
+  bool Loop = false;
+  bool AutoReverse = false;  // not used by the game; kept as a stored setting only
+  bool Inverse = false;      // idem
+  float StartValue = 0;
+  float StopValue = 0;
+  TAnimationType AnimationType = TAnimationType::In;
+  TInterpolationType Interpolation = TInterpolationType::Linear;
+  const std::string& PropertyName() const { return propertyName_; }
+  void SetPropertyName(std::string name);
+
+  TNotifyEvent OnProcess;
+  TNotifyEvent OnFinish;
+
+  bool Running() const { return running_; }
+  float CurrentTime() const { return time_; }
+
+  void Start();
+  void Stop();           // jumps to StopValue, OnProcess, OnFinish
+  void StopAtCurrent();  // keeps the current value, OnFinish
+
+  // Temporaries made by AnimateFloat free themselves once they have finished.
+  bool FreeOnFinish = false;
+
+  // Normalised time n for u = time / Duration in [0, 1] along the given curve.
+  static float Interpolate(float u, TInterpolationType interpolation, TAnimationType type);
+
+ protected:
+  void DoLoaded() override;
+  void ParentChanged() override;
+
+ private:
+  friend class AnimationClock;
+  void Advance(double dt);
+  void ApplyValue(float value);
+  bool ParentIsHiddenControl() const;
+  void FinishAndMaybeRelease();
+
+  std::string propertyName_;
+  FloatPropertyRef property_;
+  bool enabled_ = false;
+  bool running_ = false;
+  float time_ = 0;
+  float delayLeft_ = 0;
+  std::uint64_t joinSerial_ = 0;
+  bool* destroyedFlag_ = nullptr;  // set by the destructor while a handler is running
+};
+
+}  // namespace platform

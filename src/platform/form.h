@@ -1,0 +1,73 @@
+// TForm: the window's content. It owns the scene, lays out its controls to the client size,
+// routes mouse and keyboard input (2D controls first, then 3D objects, then the view), holds
+// the mouse capture and the keyboard focus, and records whether a repaint is wanted.
+#pragma once
+
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/object3d.h"
+
+namespace platform {
+
+class TViewport3D;
+
+class TForm : public TFmxObject {
+ public:
+  TForm();
+  ~TForm() override;
+
+  std::string Caption;
+  float ClientWidth() const { return clientWidth_; }
+  float ClientHeight() const { return clientHeight_; }
+  void SetClientSize(float w, float h);  // lays the controls out again
+
+  TNotifyEvent OnCreate;
+
+  // Repaint bookkeeping: any visible change marks the form invalid until the next paint.
+  void Invalidate() { invalid_ = true; }
+  bool NeedsPaint() const { return invalid_; }
+  void Paint(TContext3D& context, TCanvas& canvas);  // clears the invalid mark first
+
+  // Input at window coordinates. The form tracks the buttons held and adds ssLeft, ssRight,
+  // ssMiddle to the shift state it hands over.
+  void MouseDown(TMouseButton button, TShiftState keys, float x, float y);
+  void MouseMove(TShiftState keys, float x, float y);
+  void MouseUp(TMouseButton button, TShiftState keys, float x, float y);
+  void KeyDown(TKey key);
+
+  TControl* Focused() const { return focused_; }
+  void SetFocused(TControl* control);
+  TControl* Hovered() const { return hovered2D_; }
+  TControl* Pressed() const { return pressed2D_; }
+  TFmxObject* Captured() const { return captured_; }
+  // The cursor for the pointer's current place.
+  TCursor CurrentCursor() const { return cursor_; }
+
+  // Lays out the Client / Bottom aligned children.
+  void Realign();
+
+ private:
+  struct Target {
+    TControl* control = nullptr;     // a 2D control (the viewport itself when no 3D hit)
+    TControl3D* object = nullptr;    // a 3D object inside that viewport
+    TViewport3D* viewport = nullptr;
+    TFmxObject* Object() const { return object ? static_cast<TFmxObject*>(object) : control; }
+  };
+  Target TargetAt(float x, float y) const;
+  void Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x, float y);
+  void UpdateHover(float x, float y);
+
+  float clientWidth_ = 0, clientHeight_ = 0;
+  bool invalid_ = true;
+  TShiftState buttons_ = 0;
+  Target capture_;
+  TFmxObject* captured_ = nullptr;
+  TFmxObject* pressedObject_ = nullptr;  // for clicks: press and release on the same object
+  TControl* pressed2D_ = nullptr;
+  TControl* hovered2D_ = nullptr;
+  TControl* focused_ = nullptr;
+  TCursor cursor_ = TCursor::crDefault;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// TFmxObject: the root of every scene object, control and animation.
+// A parent owns its children (destroyed with it); an object has at most one parent.
+// Float properties are reachable by case-insensitive dotted paths ("Position.X") so that
+// animations can drive them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/animation_types.h"
+
+namespace platform {
+
+class TFmxObject;
+class TFloatAnimation;
+
+using TNotifyEvent = std::function<void(TFmxObject* Sender)>;
+
+// A resolved float property: where it lives and how to read and write it.
+struct FloatPropertyRef {
+  void* target = nullptr;
+  float (*get)(void* target) = nullptr;
+  void (*set)(void* target, float value) = nullptr;
+
+  explicit operator bool() const { return target && get && set; }
+  float Get() const { return get(target); }
+  void Set(float v) const { set(target, v); }
+};
+
+bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitive equality
+
+// Splits "Head.Rest" at the first dot; rest is empty when there is none.
+void SplitPath(std::string_view path, std::string_view& head, std::string_view& rest);
+
+class TFmxObject {
+ public:
+  TFmxObject() = default;
+  TFmxObject(const TFmxObject&) = delete;
+  TFmxObject& operator=(const TFmxObject&) = delete;
+  virtual ~TFmxObject();  // destroys the children, then leaves the parent
+
+  std::string Name;
+
+  TFmxObject* Parent() const { return parent_; }
+  // Detaches from the old parent and appends as the new parent's last child.
+  // Setting the parent it already has changes nothing; nullptr detaches (caller then owns it).
+  void SetParent(TFmxObject* newParent);
+  void AddObject(TFmxObject* child) { if (child) child->SetParent(this); }
+  const std::vector<TFmxObject*>& Children() const { return children_; }
+
+  // Finds a float property by dotted path ("Opacity", "Position.X"); an empty ref when the
+  // path does not resolve. Each class answers for its own properties.
+  virtual FloatPropertyRef FindFloatProperty(std::string_view path);
+
+  // Stops running animations of this object on the same property (at their end values),
+  // then glides the property from its current value to newValue with a temporary
+  // animation that frees itself when done.
+  void AnimateFloat(std::string_view propertyName, float newValue, float duration,
+                    TAnimationType animationType = TAnimationType::In,
+                    TInterpolationType interpolation = TInterpolationType::Linear);
+
+  // Called once the whole scene has its stored settings (animations stored enabled start here).
+  void Loaded();
+  bool IsLoading() const { return loading_; }
+  void SetLoading(bool on);  // applies to the whole subtree
+
+ protected:
+  virtual void DoLoaded() {}
+  virtual void ParentChanged() {}
+
+ private:
+  TFmxObject* parent_ = nullptr;
+  std::vector<TFmxObject*> children_;
+  bool loading_ = false;
+};
+
+}  // namespace platform

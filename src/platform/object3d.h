@@ -1,0 +1,186 @@
+// TControl3D: a 3D scene object with a local frame (Position, orientation, Scale), a size that
+// only its own shape uses, opacity, visibility, picking flags and the 3D mouse and render events.
+// Absolute transforms are derived lazily and always reflect the current properties.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/geometry.h"
+#include "platform/object.h"
+
+namespace platform {
+
+class TControl3D;
+class TContext3D;
+class TViewport3D;
+struct Ray;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1u << 0;
+constexpr TShiftState ssAlt = 1u << 1;
+constexpr TShiftState ssCtrl = 1u << 2;
+constexpr TShiftState ssLeft = 1u << 3;
+constexpr TShiftState ssRight = 1u << 4;
+constexpr TShiftState ssMiddle = 1u << 5;
+
+enum class TCursor { crDefault, crHandPoint };
+
+using TMouseEvent3D = std::function<void(TFmxObject* Sender, TMouseButton Button, TShiftState Shift,
+                                         float X, float Y, const TVector3D& RayPos,
+                                         const TVector3D& RayDir)>;
+using TMouseMoveEvent3D = std::function<void(TFmxObject* Sender, TShiftState Shift, float X, float Y,
+                                             const TVector3D& RayPos, const TVector3D& RayDir)>;
+using TRenderEvent = std::function<void(TFmxObject* Sender, TContext3D& Context)>;
+
+// Three floats of a 3D object (position, scale, rotation centre) with change notification.
+// DefaultValue is spare storage written raw: no notification, no frame change.
+class TPosition3D {
+ public:
+  explicit TPosition3D(TPoint3D initial = {}) : point_(initial) {}
+
+  float X() const { return point_.X; }
+  float Y() const { return point_.Y; }
+  float Z() const { return point_.Z; }
+  TPoint3D Point() const { return point_; }
+  void SetX(float v) { SetPoint({v, point_.Y, point_.Z}); }
+  void SetY(float v) { SetPoint({point_.X, v, point_.Z}); }
+  void SetZ(float v) { SetPoint({point_.X, point_.Y, v}); }
+  void SetPoint(TPoint3D p);
+
+  TPoint3D DefaultValue;
+
+  // Resolves "X", "Y" or "Z".
+  FloatPropertyRef FindFloatProperty(std::string_view name);
+
+  // Writes without notifying (used while loading a stored scene).
+  void SetPointRaw(TPoint3D p) { point_ = p; }
+  void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+ private:
+  TPoint3D point_;
+  std::function<void()> onChange_;
+};
+
+// The three stored rotation angles (degrees) of an object. Setting one turns the object by the
+// change since that angle was last turned to, about the object's own axis.
+class TRotationAngle3D {
+ public:
+  explicit TRotationAngle3D(TControl3D& owner) : owner_(owner) {}
+
+  float X() const { return read_[0]; }
+  float Y() const { return read_[1]; }
+  float Z() const { return read_[2]; }
+  void SetX(float v) { Set(0, v); }
+  void SetY(float v) { Set(1, v); }
+  void SetZ(float v) { Set(2, v); }
+
+  FloatPropertyRef FindFloatProperty(std::string_view name);
+
+  // Stored angles as a scene description records them, without turning anything.
+  void LoadAngles(TPoint3D angles);
+
+ private:
+  friend class TControl3D;
+  void Set(int axis, float v);
+
+  TControl3D& owner_;
+  float read_[3] = {0, 0, 0};
+  float lastTurnedTo_[3] = {0, 0, 0};
+};
+
+class TControl3D : public TFmxObject {
+ public:
+  TControl3D();
+  ~TControl3D() override;
+
+  TPosition3D Position;
+  TPosition3D Scale{TPoint3D{1, 1, 1}};
+  TPosition3D RotationCenter;
+  TRotationAngle3D RotationAngle{*this};
+
+  // Orientation as a unit quaternion; a stored quaternion wins over the stored angles.
+  glm::quat Orientation() const { return orientation_; }
+  void LoadOrientation(glm::quat q);
+
+  float Width() const { return width_; }
+  float Height() const { return height_; }
+  float Depth() const { return depth_; }
+  void SetWidth(float v);
+  void SetHeight(float v);
+  void SetDepth(float v);
+  void SetSize(float w, float h, float d);
+
+  float Opacity() const { return opacity_; }
+  void SetOpacity(float v);  // clamped to [0, 1]
+  // Own opacity times the drawn opacity of a 3D parent.
+  float AbsoluteOpacity() const;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  // Visible itself and through every ancestor up to the viewport.
+  bool IsShownInScene() const;
+
+  bool HitTest = true;
+  bool AutoCapture = false;
+  TCursor Cursor = TCursor::crDefault;
+
+  TMouseEvent3D OnMouseDown;
+  TMouseMoveEvent3D OnMouseMove;
+  TMouseEvent3D OnMouseUp;
+  TRenderEvent OnRender;
+  TNotifyEvent OnClick;
+
+  // Frames. Local maps this object's frame into its parent's; Absolute into the scene frame.
+  glm::mat4 LocalMatrix() const;
+  const glm::mat4& AbsoluteMatrix() const;
+  const glm::mat4& InverseAbsoluteMatrix() const;
+  TVector3D GetAbsolutePosition() const;  // origin in the scene frame, W = 1
+  TPoint3D AbsoluteToLocal3D(TPoint3D p) const;
+  TPoint3D LocalToAbsolute3D(TPoint3D p) const;
+
+  // The viewport that shows this object, if any.
+  TViewport3D* Viewport() const;
+
+  // A new, independent copy of what a scene description would store for this object
+  // (non-default settings, shared material references, stored children); no name, no
+  // parent, no event handlers.
+  virtual TControl3D* Clone() const;
+
+  FloatPropertyRef FindFloatProperty(std::string_view path) override;
+
+  // Shape hooks: drawing and ray picking in the object's local frame (before W/H/D scaling
+  // is applied by the shape itself). Plain TControl3D has no shape.
+  virtual void RenderShape(TContext3D& context) const;
+  // Distance along a local-frame ray to the shape, or a negative value for a miss.
+  virtual bool HasShape() const { return false; }
+  virtual float RayCastLocal(const Ray& localRay) const;
+
+  // Asks the viewport for a repaint (dropped inside an update block).
+  void Repaint() const;
+
+ protected:
+  virtual TControl3D* NewInstance() const = 0;
+  // Copies non-default settings into a fresh instance of the same class.
+  virtual void CopyStoredTo(TControl3D& into) const;
+  void ParentChanged() override;
+
+ private:
+  friend class TRotationAngle3D;
+  void TransformChanged();
+  void InvalidateFramesOfSubtree();
+  void TurnAboutOwnAxis(int axis, float degrees);
+
+  glm::quat orientation_{1, 0, 0, 0};
+  float width_ = 1, height_ = 1, depth_ = 1;
+  float opacity_ = 1;
+  bool visible_ = true;
+
+  mutable bool framesValid_ = false;
+  mutable glm::mat4 absolute_{1};
+  mutable glm::mat4 inverseAbsolute_{1};
+};
+
+}  // namespace platform
