@@ -86,6 +86,8 @@ class TFloatAnimation : public TFmxObject {
 
   // Temporaries made by AnimateFloat free themselves once they have finished.
   bool FreeOnFinish = false;
+  // Frees this animation at the clock's next safe point (never in the middle of a handler).
+  void Release();
 
   // Normalised time n for u = time / Duration in [0, 1] along the given curve.
   static float Interpolate(float u, TInterpolationType interpolation, TAnimationType type);

@@ -18,6 +18,9 @@ class TForm;
 enum class TAlignLayout { None, Client, Bottom };
 enum class TKey { Left, Right, Up, Down, Home, End, Tab, Enter, Space, Other };
 
+// Lays out the Client and Bottom aligned controls among parent's children in a w x h area.
+void AlignChildren(TFmxObject& parent, float width, float height);
+
 class TControl : public TFmxObject {
  public:
   float X() const { return x_; }
@@ -93,6 +96,9 @@ class TAction : public TFmxObject {
 };
 
 class TActionList : public TFmxObject {};
+
+// Holds the look of the standard controls; the look itself lives in the controls' Paint.
+class TStyleBook : public TFmxObject {};
 
 class TButton : public TControl {
  public:

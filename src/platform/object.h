@@ -61,10 +61,12 @@ class TFmxObject {
                     TAnimationType animationType = TAnimationType::In,
                     TInterpolationType interpolation = TInterpolationType::Linear);
 
-  // Called once the whole scene has its stored settings (animations stored enabled start here).
-  void Loaded();
-  bool IsLoading() const { return loading_; }
-  void SetLoading(bool on);  // applies to the whole subtree
+  // Loading a stored scene: between BeginLoading and EndLoading, settings are only stored
+  // (an animation stored enabled does not start, a track bar raises no tracking event).
+  // EndLoading then tells every object of the tree that it has loaded, in tree order.
+  static void BeginLoading() { ++loadingDepth_; }
+  static void EndLoading(TFmxObject& root);
+  static bool IsLoading() { return loadingDepth_ > 0; }
 
  protected:
   virtual void DoLoaded() {}
@@ -73,7 +75,8 @@ class TFmxObject {
  private:
   TFmxObject* parent_ = nullptr;
   std::vector<TFmxObject*> children_;
-  bool loading_ = false;
+  static int loadingDepth_;
+  void Loaded();
 };
 
 }  // namespace platform

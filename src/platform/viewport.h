@@ -36,7 +36,7 @@ class TViewport3D : public TControl {
   void Repaint() const override;
 
   // Draws the 3D scene, then the 2D children over it.
-  void PaintViewport(TContext3D& context, TCanvas& canvas) const;
+  void PaintViewport(TContext3D& context, TCanvas& canvas);
   void Paint(TCanvas& canvas) const override {}
 
   // Rays for a 3D receiver: eye as a point (W = 1) and unit direction (W = 0), both in the
@@ -47,7 +47,7 @@ class TViewport3D : public TControl {
   FloatPropertyRef FindFloatProperty(std::string_view path) override;
 
  private:
-  void PaintObject(const TControl3D& object, TContext3D& context) const;
+  void PaintObject(TControl3D& object, TContext3D& context);
   int updateDepth_ = 0;
 };
 

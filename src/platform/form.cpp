@@ -1,0 +1,224 @@
+// The form: layout to the client size, paints, and the routing of mouse and keys.
+#include "platform/form.h"
+
+#include <algorithm>
+
+#include "platform/viewport.h"
+
+namespace platform {
+
+namespace {
+
+TShiftState ButtonFlag(TMouseButton button) {
+  switch (button) {
+    case TMouseButton::mbLeft:
+      return ssLeft;
+    case TMouseButton::mbRight:
+      return ssRight;
+    case TMouseButton::mbMiddle:
+      return ssMiddle;
+  }
+  return 0;
+}
+
+enum DeliveryKind { kDown, kMove, kUp };
+
+}  // namespace
+
+TForm::TForm() = default;
+
+TForm::~TForm() {
+  // Nothing may be routed to objects that are going away.
+  capture_ = {};
+  captured_ = pressedObject_ = nullptr;
+  pressed2D_ = hovered2D_ = focused_ = nullptr;
+}
+
+void TForm::SetClientSize(float w, float h) {
+  clientWidth_ = w > 0 ? w : 0;
+  clientHeight_ = h > 0 ? h : 0;
+  Realign();
+  Invalidate();
+}
+
+void TForm::Realign() { AlignChildren(*this, clientWidth_, clientHeight_); }
+
+void TForm::Paint(TContext3D& context, TCanvas& canvas) {
+  invalid_ = false;
+  const auto& children = Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    auto* control = dynamic_cast<TControl*>(children[i]);
+    if (!control || !control->Visible()) continue;
+    if (auto* viewport = dynamic_cast<TViewport3D*>(control))
+      viewport->PaintViewport(context, canvas);
+    else
+      control->PaintTree(canvas);
+  }
+}
+
+TForm::Target TForm::TargetAt(float x, float y) const {
+  Target target;
+  const auto& children = Children();
+  for (std::size_t i = children.size(); i-- > 0;) {
+    auto* control = dynamic_cast<TControl*>(children[i]);
+    if (!control || !control->Visible()) continue;
+    TControl* hit = control->ControlAt(x - control->X(), y - control->Y());
+    if (!hit) continue;
+    target.control = hit;
+    if (auto* viewport = dynamic_cast<TViewport3D*>(hit)) {
+      const TRectF r = viewport->AbsoluteRect();
+      target.viewport = viewport;
+      target.object = viewport->ObjectAt(x - r.Left, y - r.Top);
+    }
+    return target;
+  }
+  return target;
+}
+
+void TForm::Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x,
+                    float y) {
+  if (t.object && t.viewport) {
+    const TRectF r = t.viewport->AbsoluteRect();
+    const float vx = x - r.Left, vy = y - r.Top;
+    TVector3D rayPos, rayDir;
+    t.viewport->RaysFor(*t.object, vx, vy, rayPos, rayDir);
+    TControl3D* object = t.object;
+    switch (kind) {
+      case kDown:
+        if (object->OnMouseDown) object->OnMouseDown(object, button, shift, vx, vy, rayPos, rayDir);
+        break;
+      case kMove:
+        if (object->OnMouseMove) object->OnMouseMove(object, shift, vx, vy, rayPos, rayDir);
+        break;
+      case kUp:
+        if (object->OnMouseUp) object->OnMouseUp(object, button, shift, vx, vy, rayPos, rayDir);
+        break;
+    }
+    return;
+  }
+  if (!t.control) return;
+  const TRectF r = t.control->AbsoluteRect();
+  switch (kind) {
+    case kDown:
+      t.control->MouseDown(button, shift, x - r.Left, y - r.Top);
+      break;
+    case kMove:
+      t.control->MouseMove(shift, x - r.Left, y - r.Top);
+      break;
+    case kUp:
+      t.control->MouseUp(button, shift, x - r.Left, y - r.Top);
+      break;
+  }
+}
+
+void TForm::MouseDown(TMouseButton button, TShiftState keys, float x, float y) {
+  buttons_ |= ButtonFlag(button);
+  const TShiftState shift = keys | buttons_;
+  const Target target = captured_ ? capture_ : TargetAt(x, y);
+  if (!captured_) {
+    pressedObject_ = target.Object();
+    pressed2D_ = target.object ? nullptr : target.control;
+    if (!target.object && target.control && target.control->CanFocus)
+      SetFocused(target.control);
+    else
+      SetFocused(nullptr);
+  }
+  Deliver(kDown, target, button, shift, x, y);
+  if (!captured_) {
+    // 2D controls always hold the mouse from press to release; 3D objects when asked to.
+    const bool capture = target.object ? target.object->AutoCapture : target.control != nullptr;
+    if (capture) {
+      capture_ = target;
+      captured_ = target.Object();
+    }
+  }
+  Invalidate();
+}
+
+void TForm::MouseMove(TShiftState keys, float x, float y) {
+  const TShiftState shift = keys | buttons_;
+  const Target target = captured_ ? capture_ : TargetAt(x, y);
+  Deliver(kMove, target, TMouseButton::mbLeft, shift, x, y);
+  UpdateHover(x, y);
+}
+
+void TForm::MouseUp(TMouseButton button, TShiftState keys, float x, float y) {
+  buttons_ &= ~ButtonFlag(button);
+  const TShiftState shift = keys | buttons_;
+  Target target;
+  if (captured_) {
+    // The release ends the capture before the handler hears of it.
+    target = capture_;
+    capture_ = {};
+    captured_ = nullptr;
+  } else {
+    target = TargetAt(x, y);
+  }
+  Deliver(kUp, target, button, shift, x, y);
+
+  TFmxObject* pressed = pressedObject_;
+  pressedObject_ = nullptr;
+  pressed2D_ = nullptr;
+  if (button == TMouseButton::mbLeft && pressed) {
+    const Target under = TargetAt(x, y);
+    if (under.Object() == pressed) {
+      if (under.object) {
+        if (under.object->OnClick) under.object->OnClick(under.object);
+      } else if (under.control) {
+        under.control->Click();
+      }
+    }
+  }
+  UpdateHover(x, y);
+  Invalidate();
+}
+
+void TForm::UpdateHover(float x, float y) {
+  const Target under = TargetAt(x, y);
+  TControl* hovered = under.object ? nullptr : under.control;
+  if (hovered != hovered2D_) {
+    hovered2D_ = hovered;
+    Invalidate();
+  }
+  TCursor cursor = TCursor::crDefault;
+  if (auto* held = dynamic_cast<TControl3D*>(captured_))
+    cursor = held->Cursor;
+  else if (under.object)
+    cursor = under.object->Cursor;
+  else if (under.control)
+    cursor = under.control->Cursor;
+  cursor_ = cursor;
+}
+
+void TForm::SetFocused(TControl* control) {
+  if (control == focused_) return;
+  focused_ = control;
+  Invalidate();
+}
+
+void TForm::KeyDown(TKey key) {
+  if (key == TKey::Tab) {
+    // Next focusable visible control in tab order.
+    std::vector<TControl*> focusable;
+    struct Walker {
+      static void Collect(const TFmxObject& object, std::vector<TControl*>& out) {
+        for (TFmxObject* child : object.Children()) {
+          auto* control = dynamic_cast<TControl*>(child);
+          if (!control || !control->Visible()) continue;
+          if (control->CanFocus && control->Enabled) out.push_back(control);
+          Collect(*control, out);
+        }
+      }
+    };
+    Walker::Collect(*this, focusable);
+    if (focusable.empty()) return;
+    std::stable_sort(focusable.begin(), focusable.end(),
+                     [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+    auto it = std::find(focusable.begin(), focusable.end(), focused_);
+    SetFocused(it == focusable.end() || ++it == focusable.end() ? focusable.front() : *it);
+    return;
+  }
+  if (focused_ && focused_->Visible()) focused_->KeyDown(key);
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// Parent/children bookkeeping, ownership, loading and AnimateFloat.
+#include "platform/object.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/animation.h"
+
+namespace platform {
+
+int TFmxObject::loadingDepth_ = 0;
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+void SplitPath(std::string_view path, std::string_view& head, std::string_view& rest) {
+  const auto dot = path.find('.');
+  if (dot == std::string_view::npos) {
+    head = path;
+    rest = {};
+  } else {
+    head = path.substr(0, dot);
+    rest = path.substr(dot + 1);
+  }
+}
+
+TFmxObject::~TFmxObject() {
+  // Children go first; each one unhooks itself from this list as it dies.
+  while (!children_.empty()) delete children_.back();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+}
+
+void TFmxObject::SetParent(TFmxObject* newParent) {
+  if (newParent == parent_ || newParent == this) return;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  ParentChanged();
+}
+
+FloatPropertyRef TFmxObject::FindFloatProperty(std::string_view) { return {}; }
+
+void TFmxObject::EndLoading(TFmxObject& root) {
+  if (loadingDepth_ > 0) --loadingDepth_;
+  if (loadingDepth_ == 0) root.Loaded();
+}
+
+void TFmxObject::Loaded() {
+  DoLoaded();
+  // Index loop: a starting animation's handlers may add children.
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->Loaded();
+}
+
+void TFmxObject::AnimateFloat(std::string_view propertyName, float newValue, float duration,
+                              TAnimationType animationType, TInterpolationType interpolation) {
+  // Stop the animations already driving this property; collect first, since stopping frees
+  // temporaries and runs handlers that may change the children.
+  std::vector<TFloatAnimation*> stopping;
+  for (TFmxObject* child : children_) {
+    auto* animation = dynamic_cast<TFloatAnimation*>(child);
+    if (animation && animation->Running() && SameText(animation->PropertyName(), propertyName))
+      stopping.push_back(animation);
+  }
+  for (TFloatAnimation* animation : stopping) {
+    const auto& siblings = children_;
+    if (std::find(siblings.begin(), siblings.end(), animation) == siblings.end()) continue;
+    animation->Stop();
+  }
+
+  const FloatPropertyRef property = FindFloatProperty(propertyName);
+  if (!property) return;
+
+  auto* glide = new TFloatAnimation;
+  glide->SetParent(this);
+  glide->SetPropertyName(std::string(propertyName));
+  glide->StartValue = property.Get();
+  glide->StopValue = newValue;
+  glide->Duration = duration;
+  glide->AnimationType = animationType;
+  glide->Interpolation = interpolation;
+  glide->Delay = 0;
+  glide->FreeOnFinish = true;
+  glide->Start();
+  // Finished at once or never started (hidden parent): nothing will free it later.
+  if (!glide->Running()) glide->Release();
+}
+
+}  // namespace platform

@@ -1,0 +1,312 @@
+// Frames, rotation angles, opacity, visibility and cloning of 3D objects.
+#include "platform/object3d.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/viewport.h"
+
+namespace platform {
+
+namespace {
+
+template <int Axis>
+FloatPropertyRef PointComponent(TPosition3D& position) {
+  FloatPropertyRef ref;
+  ref.target = &position;
+  ref.get = [](void* t) {
+    const TPoint3D p = static_cast<TPosition3D*>(t)->Point();
+    return Axis == 0 ? p.X : Axis == 1 ? p.Y : p.Z;
+  };
+  ref.set = [](void* t, float v) {
+    auto* position = static_cast<TPosition3D*>(t);
+    if (Axis == 0) position->SetX(v);
+    if (Axis == 1) position->SetY(v);
+    if (Axis == 2) position->SetZ(v);
+  };
+  return ref;
+}
+
+template <int Axis>
+FloatPropertyRef AngleComponent(TRotationAngle3D& angles) {
+  FloatPropertyRef ref;
+  ref.target = &angles;
+  ref.get = [](void* t) {
+    auto* a = static_cast<TRotationAngle3D*>(t);
+    return Axis == 0 ? a->X() : Axis == 1 ? a->Y() : a->Z();
+  };
+  ref.set = [](void* t, float v) {
+    auto* a = static_cast<TRotationAngle3D*>(t);
+    if (Axis == 0) a->SetX(v);
+    if (Axis == 1) a->SetY(v);
+    if (Axis == 2) a->SetZ(v);
+  };
+  return ref;
+}
+
+template <typename Object, float (Object::*Get)() const, void (Object::*Set)(float)>
+FloatPropertyRef MemberProperty(Object& object) {
+  FloatPropertyRef ref;
+  ref.target = &object;
+  ref.get = [](void* t) { return (static_cast<Object*>(t)->*Get)(); };
+  ref.set = [](void* t, float v) { (static_cast<Object*>(t)->*Set)(v); };
+  return ref;
+}
+
+// Angle reduced into [0, 360).
+float Wrap360(float v) {
+  float r = std::fmod(v, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (r >= 360.0f) r = 0;
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TPosition3D and TRotationAngle3D
+
+void TPosition3D::SetPoint(TPoint3D p) {
+  point_ = p;
+  if (onChange_) onChange_();
+}
+
+FloatPropertyRef TPosition3D::FindFloatProperty(std::string_view name) {
+  if (SameText(name, "X")) return PointComponent<0>(*this);
+  if (SameText(name, "Y")) return PointComponent<1>(*this);
+  if (SameText(name, "Z")) return PointComponent<2>(*this);
+  return {};
+}
+
+FloatPropertyRef TRotationAngle3D::FindFloatProperty(std::string_view name) {
+  if (SameText(name, "X")) return AngleComponent<0>(*this);
+  if (SameText(name, "Y")) return AngleComponent<1>(*this);
+  if (SameText(name, "Z")) return AngleComponent<2>(*this);
+  return {};
+}
+
+void TRotationAngle3D::LoadAngles(TPoint3D angles) {
+  const float values[3] = {angles.X, angles.Y, angles.Z};
+  for (int axis = 0; axis < 3; ++axis) {
+    read_[axis] = values[axis];
+    lastTurnedTo_[axis] = values[axis];
+  }
+}
+
+void TRotationAngle3D::Set(int axis, float v) {
+  // A non-finite angle would poison the orientation for good; it is not a turn.
+  if (!std::isfinite(v)) return;
+  const float turn = Wrap360(v - lastTurnedTo_[axis]);
+  if (turn == 0) {
+    read_[axis] = v;
+    return;
+  }
+  owner_.TurnAboutOwnAxis(axis, turn);
+  lastTurnedTo_[axis] = v;
+  read_[axis] = Wrap360(v);
+  owner_.TransformChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TControl3D
+
+TControl3D::TControl3D() {
+  Position.SetOnChange([this] { TransformChanged(); });
+  Scale.SetOnChange([this] { TransformChanged(); });
+  RotationCenter.SetOnChange([this] { TransformChanged(); });
+}
+
+TControl3D::~TControl3D() = default;
+
+void TControl3D::LoadOrientation(glm::quat q) {
+  orientation_ = glm::normalize(q);
+  InvalidateFramesOfSubtree();
+}
+
+void TControl3D::TurnAboutOwnAxis(int axis, float degrees) {
+  glm::vec3 unit(0.0f);
+  unit[axis] = 1.0f;
+  // The turn applies to a point first, the old orientation after it.
+  orientation_ = glm::normalize(orientation_ * glm::angleAxis(glm::radians(degrees), unit));
+}
+
+void TControl3D::TransformChanged() {
+  const float* a = &RotationAngle.read_[0];
+  if (std::fabs(a[0]) < 0.0001f && std::fabs(a[1]) < 0.0001f && std::fabs(a[2]) < 0.0001f)
+    orientation_ = glm::quat(1, 0, 0, 0);
+  InvalidateFramesOfSubtree();
+  Repaint();
+}
+
+void TControl3D::InvalidateFramesOfSubtree() {
+  // An invalid object never has valid descendants: computing a child's frame validates its
+  // parent's first.
+  if (!framesValid_) return;
+  framesValid_ = false;
+  for (TFmxObject* child : Children()) {
+    if (auto* object = dynamic_cast<TControl3D*>(child)) object->InvalidateFramesOfSubtree();
+  }
+}
+
+void TControl3D::ParentChanged() {
+  framesValid_ = true;  // force the walk below to reach the children
+  InvalidateFramesOfSubtree();
+  Repaint();
+}
+
+void TControl3D::SetWidth(float v) {
+  width_ = v;
+  Repaint();
+}
+void TControl3D::SetHeight(float v) {
+  height_ = v;
+  Repaint();
+}
+void TControl3D::SetDepth(float v) {
+  depth_ = v;
+  Repaint();
+}
+void TControl3D::SetSize(float w, float h, float d) {
+  width_ = w;
+  height_ = h;
+  depth_ = d;
+  Repaint();
+}
+
+void TControl3D::SetOpacity(float v) {
+  if (std::isnan(v)) return;
+  v = v < 0 ? 0 : v > 1 ? 1 : v;
+  if (v == opacity_) return;
+  opacity_ = v;
+  Repaint();
+}
+
+float TControl3D::AbsoluteOpacity() const {
+  if (auto* parent = dynamic_cast<const TControl3D*>(Parent())) return opacity_ * parent->AbsoluteOpacity();
+  return opacity_;
+}
+
+void TControl3D::SetVisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  Repaint();
+}
+
+bool TControl3D::IsShownInScene() const {
+  for (const TControl3D* object = this; object;
+       object = dynamic_cast<const TControl3D*>(object->Parent())) {
+    if (!object->visible_) return false;
+  }
+  return true;
+}
+
+glm::mat4 TControl3D::LocalMatrix() const {
+  const TPoint3D p = Position.Point();
+  const TPoint3D c = RotationCenter.Point();
+  const TPoint3D s = Scale.Point();
+  glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.X + c.X, p.Y + c.Y, p.Z + c.Z));
+  m *= glm::mat4_cast(orientation_);
+  m = glm::translate(m, glm::vec3(-c.X, -c.Y, -c.Z));
+  m = glm::scale(m, glm::vec3(s.X, s.Y, s.Z));
+  return m;
+}
+
+const glm::mat4& TControl3D::AbsoluteMatrix() const {
+  if (!framesValid_) {
+    if (auto* parent = dynamic_cast<const TControl3D*>(Parent()))
+      absolute_ = parent->AbsoluteMatrix() * LocalMatrix();
+    else
+      absolute_ = LocalMatrix();
+    inverseAbsolute_ = glm::inverse(absolute_);
+    framesValid_ = true;
+  }
+  return absolute_;
+}
+
+const glm::mat4& TControl3D::InverseAbsoluteMatrix() const {
+  AbsoluteMatrix();
+  return inverseAbsolute_;
+}
+
+TVector3D TControl3D::GetAbsolutePosition() const {
+  const glm::vec4 origin = AbsoluteMatrix() * glm::vec4(0, 0, 0, 1);
+  return {origin.x, origin.y, origin.z, 1};
+}
+
+TPoint3D TControl3D::AbsoluteToLocal3D(TPoint3D p) const {
+  const glm::vec4 local = InverseAbsoluteMatrix() * glm::vec4(p.X, p.Y, p.Z, 1);
+  return {local.x, local.y, local.z};
+}
+
+TPoint3D TControl3D::LocalToAbsolute3D(TPoint3D p) const {
+  const glm::vec4 scene = AbsoluteMatrix() * glm::vec4(p.X, p.Y, p.Z, 1);
+  return {scene.x, scene.y, scene.z};
+}
+
+TViewport3D* TControl3D::Viewport() const {
+  for (TFmxObject* object = Parent(); object; object = object->Parent()) {
+    if (auto* viewport = dynamic_cast<TViewport3D*>(object)) return viewport;
+  }
+  return nullptr;
+}
+
+void TControl3D::Repaint() const {
+  if (TViewport3D* viewport = Viewport()) viewport->Repaint();
+}
+
+TControl3D* TControl3D::Clone() const {
+  TControl3D* copy = NewInstance();
+  CopyStoredTo(*copy);
+  for (TFmxObject* child : Children()) {
+    if (auto* object = dynamic_cast<const TControl3D*>(child)) copy->AddObject(object->Clone());
+  }
+  return copy;
+}
+
+void TControl3D::CopyStoredTo(TControl3D& into) const {
+  into.Position.SetPointRaw(Position.Point());
+  into.Scale.SetPointRaw(Scale.Point());
+  into.RotationCenter.SetPointRaw(RotationCenter.Point());
+  for (int axis = 0; axis < 3; ++axis) {
+    into.RotationAngle.read_[axis] = RotationAngle.read_[axis];
+    into.RotationAngle.lastTurnedTo_[axis] = RotationAngle.lastTurnedTo_[axis];
+  }
+  into.orientation_ = orientation_;
+  into.width_ = width_;
+  into.height_ = height_;
+  into.depth_ = depth_;
+  into.opacity_ = opacity_;
+  into.visible_ = visible_;
+  into.HitTest = HitTest;
+  into.AutoCapture = AutoCapture;
+  into.Cursor = Cursor;
+  into.framesValid_ = false;
+}
+
+FloatPropertyRef TControl3D::FindFloatProperty(std::string_view path) {
+  std::string_view head, rest;
+  SplitPath(path, head, rest);
+  if (!rest.empty()) {
+    if (SameText(head, "Position")) return Position.FindFloatProperty(rest);
+    if (SameText(head, "Scale")) return Scale.FindFloatProperty(rest);
+    if (SameText(head, "RotationCenter")) return RotationCenter.FindFloatProperty(rest);
+    if (SameText(head, "RotationAngle")) return RotationAngle.FindFloatProperty(rest);
+    return {};
+  }
+  if (SameText(head, "Opacity"))
+    return MemberProperty<TControl3D, &TControl3D::Opacity, &TControl3D::SetOpacity>(*this);
+  if (SameText(head, "Width"))
+    return MemberProperty<TControl3D, &TControl3D::Width, &TControl3D::SetWidth>(*this);
+  if (SameText(head, "Height"))
+    return MemberProperty<TControl3D, &TControl3D::Height, &TControl3D::SetHeight>(*this);
+  if (SameText(head, "Depth"))
+    return MemberProperty<TControl3D, &TControl3D::Depth, &TControl3D::SetDepth>(*this);
+  return {};
+}
+
+void TControl3D::RenderShape(TContext3D&) const {}
+
+float TControl3D::RayCastLocal(const Ray&) const { return -1; }
+
+}  // namespace platform
