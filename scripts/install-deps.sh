@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Rinkado needs to build, test and run; does nothing when all are there.
+# This is the one list of system dependencies: add a package here, nowhere else.
+set -euo pipefail
+
+# Compilers, build tools and the libraries the game links.
+BUILD_PACKAGES=(
+  g++ cmake make pkg-config
+  libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev libglu1-mesa-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
+)
+# Drawing tests: SDL's offscreen driver opens EGL (libglvnd's loader + Mesa's vendor library), which
+# renders with llvmpipe from the DRI drivers; libepoxy then resolves GL entry points from libGL.
+DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0 libgl1-mesa-dri libgl1)
+# End-to-end tests: the real window under Xvfb (GLX through Mesa), driven by xdotool, screenshots
+# taken with ImageMagick, window queries with x11-utils; xvfb-run needs xauth.
+E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils)
+
+PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}")
+
+if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
+  exit 0
+fi
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "install-deps: not a Debian-based system; install the dependencies yourself (see README.md)." >&2
+  exit 0
+fi
+
+# One dpkg-query for the whole list keeps the no-op case fast. A package unknown to dpkg prints
+# nothing on stdout (and exits 1), so only "installed" lines count.
+installed="$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)"
+missing=()
+for package in "${PACKAGES[@]}"; do
+  if ! grep -qx -- "${package} installed" <<<"${installed}"; then
+    missing+=("${package}")
+  fi
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+echo "install-deps: installing missing packages: ${missing[*]}"
+if [[ "$(id -u)" -eq 0 ]]; then
+  run_as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  run_as_root=(sudo)
+else
+  echo "install-deps: cannot install ${missing[*]}: not root and sudo is not available." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${run_as_root[@]}" apt-get update
+"${run_as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
