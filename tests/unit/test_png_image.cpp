@@ -1,0 +1,359 @@
+// PNG loading: every colour type and bit depth ends up as RGBA8; broken files fail with one
+// sentence and leave the caller's bitmap alone; the committed table texture loads.
+#include "platform/png_image.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::LoadPngFile;
+using platform::TBitmap;
+using Bytes = std::vector<std::uint8_t>;
+
+// What to write: raw libpng rows (packed as the colour type and depth require).
+struct PngSpec {
+  int width = 0;
+  int height = 0;
+  int colorType = PNG_COLOR_TYPE_RGBA;
+  int bitDepth = 8;
+  Bytes data;                      // all rows, back to back
+  std::vector<png_color> palette;  // PNG_COLOR_TYPE_PALETTE only
+  Bytes paletteAlpha;              // tRNS entries for a palette
+  int transparentGray = -1;        // tRNS grey value for PNG_COLOR_TYPE_GRAY
+  bool interlaced = false;
+};
+
+PngSpec Image(int width, int height, int colorType, int bitDepth, Bytes data) {
+  PngSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.colorType = colorType;
+  spec.bitDepth = bitDepth;
+  spec.data = std::move(data);
+  return spec;
+}
+
+PngSpec WithPalette(PngSpec spec, std::vector<png_color> palette, Bytes alpha = {}) {
+  spec.palette = std::move(palette);
+  spec.paletteAlpha = std::move(alpha);
+  return spec;
+}
+
+void WritePng(const fs::path& path, const PngSpec& spec) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  const std::size_t rowBytes = spec.data.size() / spec.height;
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < spec.height; ++y) {
+    rows.push_back(const_cast<png_bytep>(spec.data.data()) + y * rowBytes);
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    FAIL() << "libpng refused the test image";
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!spec.palette.empty()) {
+    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  }
+  if (!spec.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                 nullptr);
+  }
+  if (spec.transparentGray >= 0) {
+    png_color_16 gray{};
+    gray.gray = static_cast<png_uint_16>(spec.transparentGray);
+    png_set_tRNS(png, info, nullptr, 0, &gray);
+  }
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+class PngImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("rinkado_png_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// --- Colour types and bit depths ---------------------------------------------------------------
+
+struct ConversionCase {
+  const char* name;
+  PngSpec spec;
+  Bytes expected;  // RGBA8, rows top to bottom
+};
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<ConversionCase> ConversionCases() {
+  std::vector<ConversionCase> cases;
+  cases.push_back({"Rgba8",
+                   Image(2, 1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40, 250, 251, 252, 0}),
+                   {10, 20, 30, 40, 250, 251, 252, 0}});
+  cases.push_back({"Rgb8GetsOpaqueAlpha",
+                   Image(2, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 200, 100, 50}),
+                   {1, 2, 3, 255, 200, 100, 50, 255}});
+  cases.push_back({"Gray8",
+                   Image(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}),
+                   {0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}});
+  cases.push_back({"GrayAlpha8",
+                   Image(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 7, 200, 255}),
+                   {90, 90, 90, 7, 200, 200, 200, 255}});
+  // 1-bit grey packs 8 pixels per byte, most significant bit first: 1,0,1.
+  cases.push_back({"Gray1",
+                   Image(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+                   {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}});
+  // 2-bit grey levels 0..3 spread to 0, 85, 170, 255.
+  cases.push_back({"Gray2",
+                   Image(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}),
+                   {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}});
+  {
+    PngSpec spec = Image(2, 1, PNG_COLOR_TYPE_GRAY, 8, {40, 41});
+    spec.transparentGray = 40;
+    cases.push_back({"GrayWithTransparentValue", spec, {40, 40, 40, 0, 41, 41, 41, 255}});
+  }
+  // 4-bit palette indices 2, 0, 1; entry 0 is transparent, the others opaque (short tRNS).
+  cases.push_back({"Palette4WithTransparency",
+                   WithPalette(Image(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x20, 0x10}),
+                               {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {0}),
+                   {0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255}});
+  cases.push_back({"Palette8Opaque",
+                   WithPalette(Image(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}),
+                               {{9, 8, 7}, {6, 5, 4}}),
+                   {6, 5, 4, 255, 9, 8, 7, 255}});
+  // 16-bit samples, big-endian, rounded to the nearest 8-bit level (v / 257): 0xFFFF -> 255,
+  // 0x8080 -> 128, 0x0000 -> 0; 0x00FF -> 1, where dropping the low byte would give 0.
+  cases.push_back({"Rgb16",
+                   Image(1, 1, PNG_COLOR_TYPE_RGB, 16, {0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00}),
+                   {255, 128, 0, 255}});
+  cases.push_back({"GrayAlpha16",
+                   Image(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0x00, 0xFF, 0xFF, 0xFF}),
+                   {1, 1, 1, 255}});
+  // Two rows: checks row order (top first) as well as the values.
+  cases.push_back({"Rgba8TwoRows",
+                   Image(1, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 1, 1, 1, 2, 2, 2, 2}),
+                   {1, 1, 1, 1, 2, 2, 2, 2}});
+  // Interlaced: 5 x 3 pixels spread over several passes must come back in place.
+  {
+    PngSpec spec = Image(5, 3, PNG_COLOR_TYPE_RGB, 8, {});
+    Bytes expected;
+    for (int i = 0; i < 15; ++i) {
+      spec.data.insert(spec.data.end(), {std::uint8_t(i), std::uint8_t(100 + i), std::uint8_t(200 + i)});
+      expected.insert(expected.end(),
+                      {std::uint8_t(i), std::uint8_t(100 + i), std::uint8_t(200 + i), 255});
+    }
+    spec.interlaced = true;
+    cases.push_back({"Rgb8Interlaced", spec, expected});
+  }
+  return cases;
+}
+
+class PngConversionTest : public PngImageTest,
+                          public ::testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(PngConversionTest, ExpandsToRgba8) {
+  const ConversionCase& c = GetParam();
+  const fs::path path = dir_ / "image.png";
+  WritePng(path, c.spec);
+
+  TBitmap bitmap;
+  std::string error;
+  ASSERT_TRUE(LoadPngFile(path.string(), bitmap, &error)) << error;
+  EXPECT_EQ(bitmap.width, c.spec.width);
+  EXPECT_EQ(bitmap.height, c.spec.height);
+  EXPECT_EQ(bitmap.rgba, c.expected);
+  EXPECT_NE(bitmap.version, 0u) << "a fresh image must be marked for upload";
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourTypes, PngConversionTest, ::testing::ValuesIn(ConversionCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PngImageTest, ReloadingBumpsTheVersion) {
+  const fs::path path = dir_ / "image.png";
+  WritePng(path, Image(1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}));
+  TBitmap bitmap;
+  ASSERT_TRUE(LoadPngFile(path.string(), bitmap, nullptr));
+  const auto first = bitmap.version;
+  WritePng(path, Image(2, 1, PNG_COLOR_TYPE_RGB, 8, {4, 5, 6, 7, 8, 9}));
+  ASSERT_TRUE(LoadPngFile(path.string(), bitmap, nullptr));
+  EXPECT_GT(bitmap.version, first);
+  EXPECT_EQ(bitmap.width, 2);
+  EXPECT_EQ(bitmap.rgba, (Bytes{4, 5, 6, 255, 7, 8, 9, 255}));
+}
+
+// --- Files that cannot be read ----------------------------------------------------------------
+
+// A valid 48 x 48 image with noisy pixels, so its compressed data spans many bytes to cut into.
+Bytes ValidPngBytes(const fs::path& path) {
+  PngSpec spec = Image(48, 48, PNG_COLOR_TYPE_RGB, 8, {});
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 48 * 48 * 3; ++i) {
+    state = state * 1664525u + 1013904223u;
+    spec.data.push_back(static_cast<std::uint8_t>(state >> 24));
+  }
+  WritePng(path, spec);
+  return ReadBytes(path);
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* expectedWords;  // part of the one-sentence message
+  // Turns a valid PNG's bytes into the broken file.
+  Bytes (*make)(const Bytes& valid);
+};
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+const BrokenCase kBrokenCases[] = {
+    {"EmptyFile", "not a PNG", [](const Bytes&) { return Bytes{}; }},
+    {"TextFile", "not a PNG",
+     [](const Bytes&) {
+       const std::string text = "this is not an image at all\n";
+       return Bytes(text.begin(), text.end());
+     }},
+    {"SignatureOnly", "corrupt or truncated",
+     [](const Bytes& v) { return Bytes(v.begin(), v.begin() + 8); }},
+    {"CutInsideHeader", "corrupt or truncated",
+     [](const Bytes& v) { return Bytes(v.begin(), v.begin() + 20); }},
+    {"CutInsideImageData", "corrupt or truncated",
+     [](const Bytes& v) { return Bytes(v.begin(), v.begin() + v.size() / 2); }},
+    {"MissingEndChunk", "corrupt or truncated",
+     [](const Bytes& v) { return Bytes(v.begin(), v.end() - 12); }},
+    {"HeaderChecksumWrong", "corrupt or truncated",
+     [](const Bytes& v) {
+       Bytes b = v;
+       b[16] ^= 0x01;  // first byte of the width, CRC left as it was
+       return b;
+     }},
+    {"ImageDataScrambled", "corrupt or truncated",
+     [](const Bytes& v) {
+       Bytes b = v;
+       // Past the 33-byte signature + header, inside the IDAT payload; the chunk CRC now fails.
+       for (std::size_t i = 60; i < 90 && i < b.size(); ++i) b[i] ^= 0x5A;
+       return b;
+     }},
+    // A consistent header (checksum fixed up) claiming 100000 x 100000 pixels must be refused
+    // before any attempt to allocate 40 GB.
+    {"HugeDimensions", "corrupt or truncated",
+     [](const Bytes& v) {
+       Bytes b = v;
+       PutBigEndian(b, 16, 100000);
+       PutBigEndian(b, 20, 100000);
+       PutBigEndian(b, 29, Crc32(b.data() + 12, 17));  // over chunk type + 13 data bytes
+       return b;
+     }},
+};
+
+class PngBrokenFileTest : public PngImageTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(PngBrokenFileTest, FailsWithOneSentenceAndKeepsTheBitmap) {
+  const BrokenCase& c = GetParam();
+  const Bytes valid = ValidPngBytes(dir_ / "valid.png");
+  const fs::path path = dir_ / "broken.png";
+  WriteBytes(path, c.make(valid));
+
+  TBitmap bitmap;
+  bitmap.width = 3;
+  bitmap.height = 1;
+  bitmap.rgba = Bytes(12, 7);
+  bitmap.version = 5;
+  std::string error;
+  EXPECT_FALSE(LoadPngFile(path.string(), bitmap, &error));
+  EXPECT_NE(error.find(c.expectedWords), std::string::npos) << error;
+  EXPECT_NE(error.find(path.string()), std::string::npos) << "names the file: " << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  ASSERT_FALSE(error.empty());
+  EXPECT_EQ(error.back(), '.') << error;
+  EXPECT_EQ(bitmap.width, 3);
+  EXPECT_EQ(bitmap.height, 1);
+  EXPECT_EQ(bitmap.rgba, Bytes(12, 7));
+  EXPECT_EQ(bitmap.version, 5u);
+
+  // Callers that do not want the message may pass no string.
+  EXPECT_FALSE(LoadPngFile(path.string(), bitmap, nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PngBrokenFileTest, ::testing::ValuesIn(kBrokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PngImageTest, MissingFileSaysSo) {
+  const fs::path path = dir_ / "no_such_image.png";
+  TBitmap bitmap;
+  std::string error;
+  EXPECT_FALSE(LoadPngFile(path.string(), bitmap, &error));
+  EXPECT_NE(error.find("Cannot open"), std::string::npos) << error;
+  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+  EXPECT_TRUE(bitmap.IsEmpty());
+}
+
+// --- The shipped texture ----------------------------------------------------------------------
+
+TEST(StoneTexture, CommittedAssetIsAnOpaqueLightGreyImage) {
+  const fs::path path = fs::path(__FILE__).parent_path() / ".." / ".." / "assets" / "stone.png";
+  TBitmap bitmap;
+  std::string error;
+  ASSERT_TRUE(LoadPngFile(path.string(), bitmap, &error)) << error;
+  EXPECT_EQ(bitmap.width, 714);
+  EXPECT_EQ(bitmap.height, 682);
+  ASSERT_EQ(bitmap.rgba.size(), 714u * 682u * 4u);
+  double sum = 0;
+  bool opaque = true;
+  for (std::size_t i = 0; i < bitmap.rgba.size(); i += 4) {
+    sum += (bitmap.rgba[i] + bitmap.rgba[i + 1] + bitmap.rgba[i + 2]) / 3.0;
+    opaque = opaque && bitmap.rgba[i + 3] == 255;
+  }
+  EXPECT_TRUE(opaque);
+  const double mean = sum / (714.0 * 682.0);
+  EXPECT_GE(mean, 185.0);
+  EXPECT_LE(mean, 215.0);
+}
+
+}  // namespace
