@@ -1,5 +1,5 @@
-// Generates the table's texture, assets/stone.png: an even, light grey stone surface, 714 x 682 RGBA8.
-// Deterministic (hash-based noise, fixed seed), so re-running it reproduces the committed file.
+// Generates the table's texture, assets/stone.png: an even, light grey stone surface, 714 x 682,
+// RGBA8. Deterministic (hash-based noise, fixed seed): re-running it reproduces the committed file.
 #include <png.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@ constexpr int kWidth = 714;
 constexpr int kHeight = 682;
 constexpr std::uint32_t kSeed = 0x5713E;
 
-// Integer hash of a lattice point: the whole texture derives from it, so there is no generator state.
+// Integer hash of a lattice point: the whole texture derives from it, with no generator state.
 std::uint32_t Hash(int x, int y, std::uint32_t salt) {
   std::uint32_t h = kSeed ^ (salt * 0x9E3779B9u);
   h ^= static_cast<std::uint32_t>(x) * 0x85EBCA6Bu;
@@ -85,7 +85,8 @@ double Speckles(double x, double y, double cell, std::uint32_t salt, double dens
   return offset;
 }
 
-bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height) {
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
+              int height) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     std::fprintf(stderr, "make_stone_texture: cannot open %s for writing.\n", path.c_str());

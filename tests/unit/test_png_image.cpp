@@ -23,7 +23,7 @@ using platform::TBitmap;
 using Bytes = std::vector<std::uint8_t>;
 
 // What to write: raw libpng rows (packed as the colour type and depth require).
-struct PngSpec {
+struct TestImage {
   int width = 0;
   int height = 0;
   int colorType = PNG_COLOR_TYPE_RGBA;
@@ -35,29 +35,29 @@ struct PngSpec {
   bool interlaced = false;
 };
 
-PngSpec Image(int width, int height, int colorType, int bitDepth, Bytes data) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colorType = colorType;
-  spec.bitDepth = bitDepth;
-  spec.data = std::move(data);
-  return spec;
+TestImage Image(int width, int height, int colorType, int bitDepth, Bytes data) {
+  TestImage image;
+  image.width = width;
+  image.height = height;
+  image.colorType = colorType;
+  image.bitDepth = bitDepth;
+  image.data = std::move(data);
+  return image;
 }
 
-PngSpec WithPalette(PngSpec spec, std::vector<png_color> palette, Bytes alpha = {}) {
-  spec.palette = std::move(palette);
-  spec.paletteAlpha = std::move(alpha);
-  return spec;
+TestImage WithPalette(TestImage image, std::vector<png_color> palette, Bytes alpha = {}) {
+  image.palette = std::move(palette);
+  image.paletteAlpha = std::move(alpha);
+  return image;
 }
 
-void WritePng(const fs::path& path, const PngSpec& spec) {
+void WritePng(const fs::path& path, const TestImage& image) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  const std::size_t rowBytes = spec.data.size() / spec.height;
+  const std::size_t rowBytes = image.data.size() / image.height;
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y) {
-    rows.push_back(const_cast<png_bytep>(spec.data.data()) + y * rowBytes);
+  for (int y = 0; y < image.height; ++y) {
+    rows.push_back(const_cast<png_bytep>(image.data.data()) + y * rowBytes);
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -67,19 +67,19 @@ void WritePng(const fs::path& path, const PngSpec& spec) {
     FAIL() << "libpng refused the test image";
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, image.bitDepth, image.colorType,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!image.palette.empty()) {
+    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
   }
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+  if (!image.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, image.paletteAlpha.data(), static_cast<int>(image.paletteAlpha.size()),
                  nullptr);
   }
-  if (spec.transparentGray >= 0) {
+  if (image.transparentGray >= 0) {
     png_color_16 gray{};
-    gray.gray = static_cast<png_uint_16>(spec.transparentGray);
+    gray.gray = static_cast<png_uint_16>(image.transparentGray);
     png_set_tRNS(png, info, nullptr, 0, &gray);
   }
   png_write_info(png, info);
@@ -96,7 +96,8 @@ Bytes ReadBytes(const fs::path& path) {
 
 void WriteBytes(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
@@ -128,7 +129,7 @@ class PngImageTest : public ::testing::Test {
 
 struct ConversionCase {
   const char* name;
-  PngSpec spec;
+  TestImage image;
   Bytes expected;  // RGBA8, rows top to bottom
 };
 void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
@@ -156,9 +157,9 @@ std::vector<ConversionCase> ConversionCases() {
                    Image(4, 1, PNG_COLOR_TYPE_GRAY, 2, {0b00011011}),
                    {0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}});
   {
-    PngSpec spec = Image(2, 1, PNG_COLOR_TYPE_GRAY, 8, {40, 41});
-    spec.transparentGray = 40;
-    cases.push_back({"GrayWithTransparentValue", spec, {40, 40, 40, 0, 41, 41, 41, 255}});
+    TestImage image = Image(2, 1, PNG_COLOR_TYPE_GRAY, 8, {40, 41});
+    image.transparentGray = 40;
+    cases.push_back({"GrayWithTransparentValue", image, {40, 40, 40, 0, 41, 41, 41, 255}});
   }
   // 4-bit palette indices 2, 0, 1; entry 0 is transparent, the others opaque (short tRNS).
   cases.push_back({"Palette4WithTransparency",
@@ -183,15 +184,16 @@ std::vector<ConversionCase> ConversionCases() {
                    {1, 1, 1, 1, 2, 2, 2, 2}});
   // Interlaced: 5 x 3 pixels spread over several passes must come back in place.
   {
-    PngSpec spec = Image(5, 3, PNG_COLOR_TYPE_RGB, 8, {});
+    TestImage image = Image(5, 3, PNG_COLOR_TYPE_RGB, 8, {});
     Bytes expected;
     for (int i = 0; i < 15; ++i) {
-      spec.data.insert(spec.data.end(), {std::uint8_t(i), std::uint8_t(100 + i), std::uint8_t(200 + i)});
+      image.data.insert(image.data.end(),
+                        {std::uint8_t(i), std::uint8_t(100 + i), std::uint8_t(200 + i)});
       expected.insert(expected.end(),
                       {std::uint8_t(i), std::uint8_t(100 + i), std::uint8_t(200 + i), 255});
     }
-    spec.interlaced = true;
-    cases.push_back({"Rgb8Interlaced", spec, expected});
+    image.interlaced = true;
+    cases.push_back({"Rgb8Interlaced", image, expected});
   }
   return cases;
 }
@@ -202,13 +204,13 @@ class PngConversionTest : public PngImageTest,
 TEST_P(PngConversionTest, ExpandsToRgba8) {
   const ConversionCase& c = GetParam();
   const fs::path path = dir_ / "image.png";
-  WritePng(path, c.spec);
+  WritePng(path, c.image);
 
   TBitmap bitmap;
   std::string error;
   ASSERT_TRUE(LoadPngFile(path.string(), bitmap, &error)) << error;
-  EXPECT_EQ(bitmap.width, c.spec.width);
-  EXPECT_EQ(bitmap.height, c.spec.height);
+  EXPECT_EQ(bitmap.width, c.image.width);
+  EXPECT_EQ(bitmap.height, c.image.height);
   EXPECT_EQ(bitmap.rgba, c.expected);
   EXPECT_NE(bitmap.version, 0u) << "a fresh image must be marked for upload";
 }
@@ -233,13 +235,13 @@ TEST_F(PngImageTest, ReloadingBumpsTheVersion) {
 
 // A valid 48 x 48 image with noisy pixels, so its compressed data spans many bytes to cut into.
 Bytes ValidPngBytes(const fs::path& path) {
-  PngSpec spec = Image(48, 48, PNG_COLOR_TYPE_RGB, 8, {});
+  TestImage image = Image(48, 48, PNG_COLOR_TYPE_RGB, 8, {});
   std::uint32_t state = 12345;
   for (int i = 0; i < 48 * 48 * 3; ++i) {
     state = state * 1664525u + 1013904223u;
-    spec.data.push_back(static_cast<std::uint8_t>(state >> 24));
+    image.data.push_back(static_cast<std::uint8_t>(state >> 24));
   }
-  WritePng(path, spec);
+  WritePng(path, image);
   return ReadBytes(path);
 }
 
