@@ -1,0 +1,13 @@
+// Finding the game's data files (the table's texture) wherever the game was built or installed.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// Path of an existing file called name, looked for in this order: the directory named by the
+// RINKADO_ASSETS environment variable, the executable's directory, the installed data
+// directory, then ./assets. Empty when none has it.
+std::string FindAsset(const std::string& name);
+
+}  // namespace app

@@ -1,0 +1,138 @@
+// The SDL window and its OpenGL 3.3 core context.
+#include "app/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "render/gl_info.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "No display found: run the game from a desktop session (or set DISPLAY).";
+constexpr const char* kNoGl33 =
+    "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver.";
+
+void SetError(std::string* error, const char* text) {
+  if (error) *error = text;
+}
+
+void SetContextAttributes(int samples) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+}  // namespace
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const std::string& title, int width, int height, bool resizable,
+                  std::string* error) {
+  Close();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SetError(error, kNoDisplay);
+    return false;
+  }
+  sdlStarted_ = true;
+
+  // With no display SDL quietly picks its invisible offscreen driver; a player would see
+  // nothing at all, so only accept it when it was asked for by name (the drawing tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(requested && SDL_strcasecmp(requested, driver) == 0)) {
+    SetError(error, kNoDisplay);
+    Close();
+    return false;
+  }
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+
+  // Multisampling first, then without: some drivers refuse the window or the context with it.
+  for (int samples : {4, 0}) {
+    SetContextAttributes(samples);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               width, height, flags);
+    if (!window_) continue;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) break;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!window_) {
+    SetError(error, kNoGl33);
+    Close();
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0 ||
+      render::CurrentGlVersion() < 33) {
+    SetError(error, kNoGl33);
+    Close();
+    return false;
+  }
+  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  int buffers = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+  if (buffers > 0) SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+  return true;
+}
+
+void Window::Close() {
+  if (context_) {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (sdlStarted_) {
+    SDL_Quit();
+    sdlStarted_ = false;
+  }
+  samples_ = 0;
+}
+
+int Window::Width() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int Window::Height() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
+int Window::DrawableWidth() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::DrawableHeight() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+void Window::Swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace app

@@ -1,0 +1,691 @@
+// The OpenGL back end: lit meshes, unlit lines, and a batched 2D canvas (shapes with
+// anti-aliased coverage computed per pixel, text from the glyph atlas).
+#include "render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "render/shader.h"
+
+namespace render {
+
+using platform::TAlphaColor;
+using platform::TRectF;
+using platform::TTextAlign;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders
+
+// Lighting happens per vertex in the scene frame; only the texture is looked up per pixel.
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform int uLit;
+uniform vec3 uEmissive;
+uniform vec3 uAmbient;
+uniform vec3 uDiffuse;
+uniform vec3 uSpecular;
+uniform float uShininess;
+out vec3 vColor;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * world;
+  vec3 color = uEmissive + uAmbient;
+  if (uLit != 0) {
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    float nl = dot(n, uToLight);
+    if (nl > 0.0) {
+      color += uDiffuse * uLightColor * nl;
+      vec3 h = normalize(uToLight + normalize(uEye - world.xyz));
+      float nh = max(dot(n, h), 0.0);
+      color += uSpecular * (uShininess > 0.0 ? pow(nh, uShininess) : 1.0);
+    }
+  } else {
+    color += uDiffuse;
+  }
+  vColor = clamp(color, 0.0, 1.0);
+  vUv = aUv;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vColor;
+in vec2 vUv;
+uniform int uTextured;
+uniform sampler2D uTexture;
+uniform float uOpacity;
+out vec4 fragColor;
+void main() {
+  vec4 color = vec4(vColor, 1.0);
+  if (uTextured != 0) color *= texture(uTexture, vUv);
+  fragColor = color * uOpacity;
+}
+)";
+
+constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uMvp;
+void main() { gl_Position = uMvp * vec4(aPosition, 1.0); }
+)";
+
+constexpr const char* kLineFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+// Coverage of each 2D shape from its signed distance, in pixels, so edges are anti-aliased at
+// any display scale. Glyphs take their coverage from the atlas.
+constexpr const char* kCanvasVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aShape;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aUv;
+layout(location = 5) in float aKind;
+uniform vec2 uWindowSize;
+out vec2 vLocal;
+out vec4 vShape;
+out vec4 vColor;
+out vec2 vUv;
+flat out int vKind;
+void main() {
+  gl_Position = vec4(aPosition.x / uWindowSize.x * 2.0 - 1.0,
+                     1.0 - aPosition.y / uWindowSize.y * 2.0, 0.0, 1.0);
+  vLocal = aLocal;
+  vShape = aShape;
+  vColor = aColor;
+  vUv = aUv;
+  vKind = int(aKind + 0.5);
+}
+)";
+
+constexpr const char* kCanvasFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vShape;
+in vec4 vColor;
+in vec2 vUv;
+flat in int vKind;
+uniform sampler2D uAtlas;
+uniform float uScale;
+out vec4 fragColor;
+float roundRect(vec2 p, vec2 halfSize, float radius) {
+  radius = clamp(radius, 0.0, min(halfSize.x, halfSize.y));
+  vec2 q = abs(p) - halfSize + radius;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+void main() {
+  float coverage;
+  if (vKind == 3) {
+    coverage = texture(uAtlas, vUv).r;
+  } else {
+    float d;
+    if (vKind == 2) {
+      // Distance to the ellipse estimated from its implicit function and gradient.
+      vec2 radii = max(vShape.xy, vec2(1e-4));
+      float k = length(vLocal / radii);
+      float g = length(vLocal / (radii * radii));
+      d = k < 0.5 ? -1e4 : (k - 1.0) * k / g;
+    } else {
+      d = roundRect(vLocal, vShape.xy, vShape.z);
+      if (vKind == 1) d = abs(d + vShape.w * 0.5) - vShape.w * 0.5;
+    }
+    coverage = clamp(0.5 - d * uScale, 0.0, 1.0);
+  }
+  fragColor = vColor * coverage;
+}
+)";
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+Rgba Unpack(TAlphaColor c) {
+  return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+          static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f};
+}
+
+void SetRgb(int location, TAlphaColor c) {
+  const Rgba v = Unpack(c);
+  glUniform3f(location, v.r, v.g, v.b);
+}
+
+// The white lit material used when an object has none.
+const platform::TLightMaterialSource& PlainMaterial() {
+  static const platform::TLightMaterialSource material;
+  return material;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+GlRenderer::GlRenderer() {
+  batch_.reserve(4096);
+  deferred_.reserve(64);
+}
+
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
+  if (!ready_ && !meshProgram_ && !lineProgram_ && !canvasProgram_) return;
+  for (auto& [mesh, gpu] : meshes_) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+  }
+  meshes_.clear();
+  for (auto& [bitmap, texture] : textures_) glDeleteTextures(1, &texture.id);
+  textures_.clear();
+  if (canvasVao_) glDeleteVertexArrays(1, &canvasVao_);
+  if (canvasVbo_) glDeleteBuffers(1, &canvasVbo_);
+  if (canvasIbo_) glDeleteBuffers(1, &canvasIbo_);
+  if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+  if (meshProgram_) glDeleteProgram(meshProgram_);
+  if (lineProgram_) glDeleteProgram(lineProgram_);
+  if (canvasProgram_) glDeleteProgram(canvasProgram_);
+  canvasVao_ = canvasVbo_ = canvasIbo_ = atlasTexture_ = 0;
+  meshProgram_ = lineProgram_ = canvasProgram_ = 0;
+  ready_ = false;
+}
+
+bool GlRenderer::Init(std::string* error) {
+  Release();
+  meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment, error);
+  if (meshProgram_) lineProgram_ = BuildProgram("line", kLineVertex, kLineFragment, error);
+  if (lineProgram_) canvasProgram_ = BuildProgram("2D", kCanvasVertex, kCanvasFragment, error);
+  if (!canvasProgram_) {
+    Release();
+    return false;
+  }
+  if (!atlas_.Init(error)) {
+    Release();
+    return false;
+  }
+
+  auto& u = meshUniforms_;
+  const GLuint p = meshProgram_;
+  u.model = glGetUniformLocation(p, "uModel");
+  u.viewProj = glGetUniformLocation(p, "uViewProj");
+  u.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+  u.eye = glGetUniformLocation(p, "uEye");
+  u.toLight = glGetUniformLocation(p, "uToLight");
+  u.lightColor = glGetUniformLocation(p, "uLightColor");
+  u.lit = glGetUniformLocation(p, "uLit");
+  u.emissive = glGetUniformLocation(p, "uEmissive");
+  u.ambient = glGetUniformLocation(p, "uAmbient");
+  u.diffuse = glGetUniformLocation(p, "uDiffuse");
+  u.specular = glGetUniformLocation(p, "uSpecular");
+  u.shininess = glGetUniformLocation(p, "uShininess");
+  u.textured = glGetUniformLocation(p, "uTextured");
+  u.texture = glGetUniformLocation(p, "uTexture");
+  u.opacity = glGetUniformLocation(p, "uOpacity");
+  lineMvp_ = glGetUniformLocation(lineProgram_, "uMvp");
+  lineColor_ = glGetUniformLocation(lineProgram_, "uColor");
+  canvasWindowSize_ = glGetUniformLocation(canvasProgram_, "uWindowSize");
+  canvasScale_ = glGetUniformLocation(canvasProgram_, "uScale");
+  canvasAtlas_ = glGetUniformLocation(canvasProgram_, "uAtlas");
+  glUseProgram(meshProgram_);
+  glUniform1i(u.texture, 0);
+  glUseProgram(canvasProgram_);
+  glUniform1i(canvasAtlas_, 0);
+  glUseProgram(0);
+
+  // The 2D batch: one interleaved vertex buffer, quads indexed 0-1-2, 0-2-3.
+  glGenVertexArrays(1, &canvasVao_);
+  glGenBuffers(1, &canvasVbo_);
+  glGenBuffers(1, &canvasIbo_);
+  glBindVertexArray(canvasVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex2D));
+  auto attribute = [stride](GLuint index, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 2, offsetof(Vertex2D, x));
+  attribute(1, 2, offsetof(Vertex2D, localX));
+  attribute(2, 4, offsetof(Vertex2D, halfW));
+  attribute(3, 4, offsetof(Vertex2D, r));
+  attribute(4, 2, offsetof(Vertex2D, u));
+  attribute(5, 1, offsetof(Vertex2D, kind));
+  glBindVertexArray(0);
+  canvasVboCapacity_ = 0;
+  canvasIboQuads_ = 0;
+
+  // The glyph atlas: one channel of coverage, uploaded again whenever glyphs are added.
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.Size(), atlas_.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               atlas_.Pixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlas_.TakeDirty();
+  RENDER_CHECK_GL("renderer set-up");
+  ready_ = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float windowH) {
+  drawableW_ = drawableW;
+  drawableH_ = drawableH;
+  windowW_ = windowW > 0 ? windowW : static_cast<float>(drawableW);
+  windowH_ = windowH > 0 ? windowH : static_cast<float>(drawableH);
+  scale_ = windowW_ > 0 && drawableW > 0 ? static_cast<float>(drawableW) / windowW_ : 1.0f;
+  batch_.clear();
+  glViewport(0, 0, drawableW, drawableH);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::EndFrame() {
+  if (inScene_) EndScene();
+  Flush2D();
+  RENDER_CHECK_GL("frame");
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int& w, int& h) {
+  w = drawableW_;
+  h = drawableH_;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+  if (pixels.empty()) return pixels;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // GL's rows run bottom to top.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> swap(row);
+  for (int y = 0; y < h / 2; ++y) {
+    std::uint8_t* a = pixels.data() + row * y;
+    std::uint8_t* b = pixels.data() + row * (h - 1 - y);
+    std::copy(a, a + row, swap.data());
+    std::copy(b, b + row, a);
+    std::copy(swap.data(), swap.data() + row, b);
+  }
+  RENDER_CHECK_GL("read pixels");
+  return pixels;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3D
+
+void GlRenderer::BeginScene(const platform::SceneSetup& setup) {
+  if (inScene_) EndScene();
+  Flush2D();  // 2D drawn before this scene stays under it
+  inScene_ = true;
+  scene_ = setup;
+  viewProj_ = setup.projection * setup.view;
+  deferred_.clear();
+  drawOrder_ = 0;
+
+  // The view's rectangle in pixels; GL counts rows from the bottom.
+  const int x0 = static_cast<int>(std::lround(setup.viewRect.Left * scale_));
+  const int y0 = static_cast<int>(std::lround(setup.viewRect.Top * scale_));
+  const int x1 = static_cast<int>(std::lround(setup.viewRect.Right * scale_));
+  const int y1 = static_cast<int>(std::lround(setup.viewRect.Bottom * scale_));
+  const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+  glViewport(x0, drawableH_ - y1, w, h);
+  glScissor(x0, drawableH_ - y1, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  const Rgba clear = Unpack(setup.clearColor);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+
+  glUseProgram(meshProgram_);
+  const auto& u = meshUniforms_;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  glUniform3fv(u.eye, 1, &setup.eye[0]);
+  glUniform1i(u.lit, setup.hasLight ? 1 : 0);
+  const glm::vec3 toLight = -glm::normalize(setup.lightDirection);
+  glUniform3fv(u.toLight, 1, &toLight[0]);
+  SetRgb(u.lightColor, setup.lightColor);
+  RENDER_CHECK_GL("begin scene");
+}
+
+void GlRenderer::DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
+                          const platform::TLightMaterialSource* material, float opacity) {
+  if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;  // nothing to see, nothing to hide
+  if (opacity < 1) {
+    const glm::vec3 centre(model[3]);
+    const glm::vec3 d = centre - scene_.eye;
+    deferred_.push_back({&mesh, model, material, 0, opacity, glm::dot(d, d), drawOrder_++, false});
+    return;
+  }
+  DrawMeshNow(mesh, model, material, opacity);
+}
+
+void GlRenderer::DrawLines(const platform::Mesh& mesh, const glm::mat4& model, TAlphaColor color,
+                           float opacity) {
+  if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;
+  if (opacity < 1 || (color >> 24) < 0xFF) {
+    const glm::vec3 centre(model[3]);
+    const glm::vec3 d = centre - scene_.eye;
+    deferred_.push_back({&mesh, model, nullptr, color, opacity, glm::dot(d, d), drawOrder_++, true});
+    return;
+  }
+  DrawLinesNow(mesh, model, color, opacity);
+}
+
+void GlRenderer::EndScene() {
+  if (!inScene_) return;
+  // Translucent draws last, farthest first, so each blends over everything behind it.
+  std::sort(deferred_.begin(), deferred_.end(), [](const DeferredDraw& a, const DeferredDraw& b) {
+    if (a.distance2 != b.distance2) return a.distance2 > b.distance2;
+    return a.order < b.order;
+  });
+  for (const DeferredDraw& d : deferred_) {
+    if (d.lines)
+      DrawLinesNow(*d.mesh, d.model, d.lineColor, d.opacity);
+    else
+      DrawMeshNow(*d.mesh, d.model, d.material, d.opacity);
+  }
+  deferred_.clear();
+  inScene_ = false;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableW_, drawableH_);
+  RENDER_CHECK_GL("end scene");
+}
+
+void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
+                             const platform::TLightMaterialSource* material, float opacity) {
+  if (mesh.primitive == platform::Mesh::Primitive::Lines) {
+    DrawLinesNow(mesh, model, TAlphaColor(0xFFFFFFFF), opacity);
+    return;
+  }
+  const GpuMesh* gpu = Upload(mesh);
+  if (!gpu) return;
+  const platform::TLightMaterialSource& m = material ? *material : PlainMaterial();
+  const auto& u = meshUniforms_;
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+  // Inverse transpose keeps normals perpendicular under non-uniform scales.
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  SetRgb(u.emissive, m.Emissive);
+  SetRgb(u.ambient, m.Ambient);
+  SetRgb(u.diffuse, m.Diffuse);
+  SetRgb(u.specular, m.Specular);
+  glUniform1f(u.shininess, static_cast<float>(m.Shininess));
+  glUniform1f(u.opacity, opacity);
+  const unsigned int texture = m.Texture ? TextureFor(m.Texture) : 0;
+  glUniform1i(u.textured, texture ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(gpu->vao);
+  const auto count = static_cast<GLsizei>(gpu->indexCount);
+  if (opacity < 1) {
+    // Only the nearest surface of a translucent object blends over what lies behind it: lay
+    // down its depth first, then draw the colour where it is the front. Without this its back
+    // faces would show through and double its opacity.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+    glDepthFunc(GL_LESS);
+  } else {
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+  RENDER_CHECK_GL("draw mesh");
+}
+
+void GlRenderer::DrawLinesNow(const platform::Mesh& mesh, const glm::mat4& model,
+                              TAlphaColor color, float opacity) {
+  const GpuMesh* gpu = Upload(mesh);
+  if (!gpu) return;
+  glUseProgram(lineProgram_);
+  const glm::mat4 mvp = viewProj_ * model;
+  glUniformMatrix4fv(lineMvp_, 1, GL_FALSE, &mvp[0][0]);
+  const Rgba c = Unpack(color);
+  const float a = c.a * opacity;
+  glUniform4f(lineColor_, c.r * a, c.g * a, c.b * a, a);
+  glBindVertexArray(gpu->vao);
+  const GLenum mode = mesh.primitive == platform::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
+  glDrawElements(mode, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  RENDER_CHECK_GL("draw lines");
+}
+
+const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
+  if (mesh.vertices.empty() || mesh.indices.empty()) return nullptr;
+  GpuMesh& gpu = meshes_[&mesh];
+  // A changed version, or different sizes from a new mesh at a recycled address, uploads again.
+  const bool fresh = gpu.vao == 0;
+  if (!fresh && gpu.version == mesh.version && gpu.vertexCount == mesh.vertices.size() &&
+      gpu.indexCount == mesh.indices.size())
+    return &gpu;
+  if (fresh) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+  }
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(platform::Vertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  if (fresh) {
+    const auto stride = static_cast<GLsizei>(sizeof(platform::Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(platform::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(platform::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(platform::Vertex, uv)));
+  }
+  glBindVertexArray(0);
+  gpu.version = mesh.version;
+  gpu.vertexCount = mesh.vertices.size();
+  gpu.indexCount = mesh.indices.size();
+  RENDER_CHECK_GL("upload mesh");
+  return &gpu;
+}
+
+unsigned int GlRenderer::TextureFor(const std::shared_ptr<const platform::TBitmap>& bitmap) {
+  if (!bitmap || bitmap->IsEmpty() ||
+      bitmap->rgba.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height * 4)
+    return 0;
+  GpuTexture& texture = textures_[bitmap.get()];
+  if (texture.id != 0 && texture.version == bitmap->version && texture.source.lock() == bitmap)
+    return texture.id;
+  if (texture.id == 0) glGenTextures(1, &texture.id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->width, bitmap->height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, bitmap->rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  texture.version = bitmap->version;
+  texture.source = bitmap;
+  RENDER_CHECK_GL("upload texture");
+  return texture.id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2D canvas
+
+void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW,
+                         float halfH, float radius, float thickness, const float rgba[4],
+                         float u0, float v0, float u1, float v1, Shape2D kind) {
+  const float k = static_cast<float>(kind);
+  const float xs[4] = {x0, x1, x1, x0};
+  const float ys[4] = {y0, y0, y1, y1};
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    batch_.push_back({xs[i], ys[i], xs[i] - cx, ys[i] - cy, halfW, halfH, radius, thickness,
+                      rgba[0], rgba[1], rgba[2], rgba[3], us[i], vs[i], k});
+  }
+}
+
+void GlRenderer::AddShape(const TRectF& r, TAlphaColor color, Shape2D kind, float radius,
+                          float thickness) {
+  if ((color >> 24) == 0 || r.Width() <= 0 || r.Height() <= 0) return;
+  const Rgba c = Unpack(color);
+  const float rgba[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+  // One pixel of margin so the anti-aliased edge has room outside the shape.
+  const float m = 1.0f / scale_;
+  const float cx = (r.Left + r.Right) * 0.5f, cy = (r.Top + r.Bottom) * 0.5f;
+  AddQuad(r.Left - m, r.Top - m, r.Right + m, r.Bottom + m, cx, cy, r.Width() * 0.5f,
+          r.Height() * 0.5f, radius, thickness, rgba, 0, 0, 0, 0, kind);
+}
+
+void GlRenderer::FillRect(const TRectF& r, TAlphaColor color, float cornerRadius) {
+  AddShape(r, color, kFillRect, cornerRadius, 0);
+}
+
+void GlRenderer::StrokeRect(const TRectF& r, TAlphaColor color, float thickness,
+                            float cornerRadius) {
+  if (thickness <= 0) return;
+  AddShape(r, color, kStrokeRect, cornerRadius, thickness);
+}
+
+void GlRenderer::FillEllipse(const TRectF& r, TAlphaColor color) {
+  AddShape(r, color, kEllipse, 0, 0);
+}
+
+int GlRenderer::PixelSize(float fontSize) const {
+  return std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
+}
+
+void GlRenderer::DrawText(std::string_view utf8, const TRectF& r, float fontSize,
+                          TAlphaColor color, TTextAlign horz, TTextAlign vert, bool wordWrap) {
+  if (!ready_ || utf8.empty() || (color >> 24) == 0) return;
+  // Glyphs are rasterised at device pixels and placed on whole pixels so text stays crisp.
+  const int pixelSize = PixelSize(fontSize);
+  const float boxW = r.Width() * scale_, boxH = r.Height() * scale_;
+  atlas_.Layout(utf8, pixelSize, wordWrap ? boxW : 0, wordWrap, layout_);
+  if (layout_.glyphs.empty()) return;
+
+  float top = r.Top * scale_;
+  if (vert == TTextAlign::Center) top += (boxH - layout_.height) * 0.5f;
+  if (vert == TTextAlign::Trailing) top += boxH - layout_.height;
+  top = std::round(top);
+
+  const Rgba c = Unpack(color);
+  const float rgba[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+  const float inv = 1.0f / scale_;
+  const auto& glyphs = layout_.glyphs;
+  // Lines are runs of glyphs on the same baseline; each is aligned on its own.
+  std::size_t first = 0;
+  while (first < glyphs.size()) {
+    auto baseline = [&](std::size_t i) { return glyphs[i].y + glyphs[i].glyph->bearingY; };
+    std::size_t last = first + 1;
+    while (last < glyphs.size() && std::fabs(baseline(last) - baseline(first)) < 0.5f) ++last;
+    const text::PlacedGlyph& a = glyphs[first];
+    const text::PlacedGlyph& b = glyphs[last - 1];
+    const float penStart = a.x - a.glyph->bearingX;
+    const float lineW = b.x - b.glyph->bearingX + b.glyph->advance - penStart;
+    float left = r.Left * scale_;
+    if (horz == TTextAlign::Center) left += (boxW - lineW) * 0.5f - penStart;
+    if (horz == TTextAlign::Trailing) left += boxW - lineW - penStart;
+    left = std::round(left);
+    for (std::size_t i = first; i < last; ++i) {
+      const text::Glyph& g = *glyphs[i].glyph;
+      if (g.width <= 0 || g.height <= 0) continue;
+      const float x0 = (left + glyphs[i].x) * inv, y0 = (top + glyphs[i].y) * inv;
+      const float x1 = x0 + g.width * inv, y1 = y0 + g.height * inv;
+      AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, 0, 0, rgba, g.u0, g.v0, g.u1, g.v1, kGlyph);
+    }
+    first = last;
+  }
+}
+
+float GlRenderer::MeasureTextHeight(std::string_view utf8, float width, float fontSize,
+                                    bool wordWrap) {
+  if (!ready_) return 0;
+  atlas_.Layout(utf8, PixelSize(fontSize), wordWrap ? width * scale_ : 0, wordWrap, layout_);
+  return layout_.height / scale_;
+}
+
+void GlRenderer::Flush2D() {
+  if (batch_.empty() || !ready_) {
+    batch_.clear();
+    return;
+  }
+  const std::size_t quads = batch_.size() / 4;
+  glBindVertexArray(canvasVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  if (batch_.size() > canvasVboCapacity_) {
+    canvasVboCapacity_ = std::max(batch_.size(), canvasVboCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVboCapacity_ * sizeof(Vertex2D)),
+                 nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)),
+                  batch_.data());
+  if (quads > canvasIboQuads_) {
+    canvasIboQuads_ = std::max(quads, canvasIboQuads_ * 2);
+    quadIndices_.clear();
+    for (std::uint32_t q = 0; q < canvasIboQuads_; ++q) {
+      const std::uint32_t b = q * 4;
+      quadIndices_.insert(quadIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(quadIndices_.size() * sizeof(std::uint32_t)),
+                 quadIndices_.data(), GL_STATIC_DRAW);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  if (atlas_.TakeDirty()) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.Size(), atlas_.Size(), GL_RED,
+                    GL_UNSIGNED_BYTE, atlas_.Pixels().data());
+  }
+  glUseProgram(canvasProgram_);
+  glUniform2f(canvasWindowSize_, windowW_, windowH_);
+  glUniform1f(canvasScale_, scale_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, drawableW_, drawableH_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  batch_.clear();
+  RENDER_CHECK_GL("2D batch");
+}
+
+}  // namespace render

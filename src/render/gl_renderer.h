@@ -1,0 +1,145 @@
+// render::GlRenderer: the OpenGL 3.3 core back end of both drawing interfaces. 3D meshes are
+// lit per vertex (Blinn-Phong), textured per pixel and blended premultiplied, translucent ones
+// after the opaque ones; 2D shapes and text are batched and drawn over the 3D picture in window
+// units. Meshes and textures are uploaded once and kept until they change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/context.h"
+#include "platform/material.h"
+#include "text/glyph_atlas.h"
+
+namespace render {
+
+class GlRenderer : public platform::TContext3D, public platform::TCanvas {
+ public:
+  GlRenderer();
+  // Frees the GL objects: destroy the renderer while its context is still current.
+  ~GlRenderer() override;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Needs a current 3.3 core context. Builds the shaders and buffers and opens the UI font;
+  // false and *error (one sentence, with the driver's log for a shader) on failure.
+  bool Init(std::string* error);
+
+  // A frame covers the whole drawable, cleared to black. scale = drawable pixels per window unit.
+  void BeginFrame(int drawableW, int drawableH, float windowW, float windowH);
+  void EndFrame();  // draws what the 2D batch still holds
+  float Scale() const { return scale_; }
+
+  // The last frame's pixels, RGBA, rows top to bottom (for tests and tools; slow).
+  std::vector<std::uint8_t> ReadPixels(int& w, int& h);
+
+  // TContext3D
+  void BeginScene(const platform::SceneSetup& setup) override;
+  void DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
+                const platform::TLightMaterialSource* material, float opacity) override;
+  void DrawLines(const platform::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
+                 float opacity) override;
+  void EndScene() override;
+
+  // TCanvas
+  void FillRect(const platform::TRectF& r, platform::TAlphaColor color,
+                float cornerRadius = 0) override;
+  void StrokeRect(const platform::TRectF& r, platform::TAlphaColor color, float thickness,
+                  float cornerRadius = 0) override;
+  void FillEllipse(const platform::TRectF& r, platform::TAlphaColor color) override;
+  void DrawText(std::string_view utf8, const platform::TRectF& r, float fontSize,
+                platform::TAlphaColor color, platform::TTextAlign horz, platform::TTextAlign vert,
+                bool wordWrap) override;
+  float MeasureTextHeight(std::string_view utf8, float width, float fontSize,
+                          bool wordWrap) override;
+
+ private:
+  struct GpuMesh {
+    unsigned int vao = 0, vbo = 0, ibo = 0;
+    std::uint64_t version = 0;
+    std::size_t vertexCount = 0, indexCount = 0;
+  };
+  struct GpuTexture {
+    unsigned int id = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<const platform::TBitmap> source;  // tells a new image at a reused address
+  };
+  struct DeferredDraw {
+    const platform::Mesh* mesh;
+    glm::mat4 model;
+    const platform::TLightMaterialSource* material;
+    platform::TAlphaColor lineColor;
+    float opacity;
+    float distance2;  // from the eye, for back-to-front order
+    int order;        // submission order breaks ties
+    bool lines;
+  };
+  // One corner of a 2D quad; the fragment shader works out the shape's coverage from it.
+  struct Vertex2D {
+    float x, y;           // window units
+    float localX, localY; // from the shape's centre, window units
+    float halfW, halfH, radius, thickness;
+    float r, g, b, a;     // premultiplied
+    float u, v;
+    float kind;           // Shape2D
+  };
+  enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
+
+  const GpuMesh* Upload(const platform::Mesh& mesh);
+  unsigned int TextureFor(const std::shared_ptr<const platform::TBitmap>& bitmap);
+  void DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
+                   const platform::TLightMaterialSource* material, float opacity);
+  void DrawLinesNow(const platform::Mesh& mesh, const glm::mat4& model,
+                    platform::TAlphaColor color, float opacity);
+  void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind,
+                float radius, float thickness);
+  void AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW,
+               float halfH, float radius, float thickness, const float rgba[4], float u0,
+               float v0, float u1, float v1, Shape2D kind);
+  void Flush2D();
+  int PixelSize(float fontSize) const;
+  void Release();
+
+  bool ready_ = false;
+  int drawableW_ = 0, drawableH_ = 0;
+  float windowW_ = 1, windowH_ = 1, scale_ = 1;
+
+  // Lit meshes.
+  unsigned int meshProgram_ = 0;
+  struct {
+    int model, viewProj, normalMatrix, eye, toLight, lightColor, lit, emissive, ambient, diffuse,
+        specular, shininess, textured, texture, opacity;
+  } meshUniforms_{};
+  // Unlit lines.
+  unsigned int lineProgram_ = 0;
+  int lineMvp_ = -1, lineColor_ = -1;
+  // 2D batch.
+  unsigned int canvasProgram_ = 0;
+  int canvasWindowSize_ = -1, canvasScale_ = -1, canvasAtlas_ = -1;
+  unsigned int canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
+  std::size_t canvasVboCapacity_ = 0;  // vertices
+  std::size_t canvasIboQuads_ = 0;
+  std::vector<Vertex2D> batch_;
+  std::vector<std::uint32_t> quadIndices_;
+  unsigned int atlasTexture_ = 0;
+
+  // The scene being drawn.
+  bool inScene_ = false;
+  platform::SceneSetup scene_;
+  glm::mat4 viewProj_{1};
+  std::vector<DeferredDraw> deferred_;
+  int drawOrder_ = 0;
+
+  std::unordered_map<const platform::Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const platform::TBitmap*, GpuTexture> textures_;
+
+  text::GlyphAtlas atlas_;
+  text::TextLayout layout_;  // reused by every DrawText so steady frames do not allocate
+};
+
+}  // namespace render

@@ -1,0 +1,21 @@
+// Compiling and linking GLSL programs, with the driver's log on failure.
+#pragma once
+
+#include <string>
+
+namespace render {
+
+// Links a program from vertex and fragment sources; 0 and *error (naming `what` and giving the
+// driver's log) on failure. Needs a current context.
+unsigned int BuildProgram(const char* what, const char* vertexSource, const char* fragmentSource,
+                          std::string* error);
+
+// Reports any pending GL error on stderr, naming the step; compiled only into debug builds.
+#ifndef NDEBUG
+void CheckGlError(const char* step);
+#define RENDER_CHECK_GL(step) ::render::CheckGlError(step)
+#else
+#define RENDER_CHECK_GL(step) ((void)0)
+#endif
+
+}  // namespace render
