@@ -1,0 +1,98 @@
+// TfPrincipale: the game's one window. It builds the scene (table, paddles, puck, panel, help
+// page), holds the game's six fields and every handler that the scene's events call.
+#pragma once
+
+#include <memory>
+
+#include "platform/animation.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+#include "platform/material.h"
+#include "platform/shapes.h"
+#include "platform/viewport.h"
+
+class TfPrincipale : public platform::TForm {
+ public:
+  // Builds the scene, starts the main loop as the stored settings say, then runs FormCreate.
+  // stoneTexture is the table's image; without one the table is drawn in its plain colour.
+  explicit TfPrincipale(std::shared_ptr<const platform::TBitmap> stoneTexture = nullptr);
+
+  // Scene objects, all owned by the form through the object tree.
+  platform::TViewport3D* affichage3D = nullptr;
+  platform::TDummy* dmyPrincipal = nullptr;
+  platform::TRoundCube* raquetteJoueur = nullptr;
+  platform::TDummy* dmyPalet = nullptr;
+  platform::TFloatAnimation* apparition = nullptr;
+  platform::TFloatAnimation* disparition = nullptr;
+  platform::TCylinder* palet = nullptr;
+  platform::TStrokeCube* cubeBande = nullptr;
+  platform::TCube* bordDroit = nullptr;
+  platform::TCube* bordGauche = nullptr;
+  platform::TCube* base = nullptr;
+  platform::TText3D* txtGagne = nullptr;
+  platform::TFloatAnimation* CPUAI = nullptr;
+  platform::TPanel* pnlAction = nullptr;
+  platform::TButton* btnJouer = nullptr;
+  platform::TButton* btnAide = nullptr;
+  platform::TLabel* lblScore = nullptr;
+  platform::TTrackBar* tbDifficulte = nullptr;
+  platform::TLight* lumiere = nullptr;
+  platform::TFloatAnimation* aniBouclePrincipale = nullptr;
+  platform::TLightMaterialSource* LightPalet = nullptr;
+  platform::TLightMaterialSource* textureTable = nullptr;
+  platform::TLightMaterialSource* LightAquamarine = nullptr;
+  platform::TStyleBook* StyleBook = nullptr;
+  platform::TMemo* memAide = nullptr;
+  platform::TActionList* actListe = nullptr;
+  platform::TAction* actJouer = nullptr;
+  platform::TAction* actAide = nullptr;
+
+  // The game's own state.
+  float vitesse = 0;          // puck step, board units per tick
+  float vitesseInitiale = 0;  // base of the speed divisor, 50 once a match has started
+  int jeu = 0;                // 1 menu, 2 play, 3 lost, 4 won, 5 help
+  int scoreJoueur = 0;
+  int scoreCPU = 0;
+  float tempsReactionIA = 0;  // fixed part of the computer paddle's move time, seconds
+
+  // Start-up.
+  void FormCreate(platform::TFmxObject* Sender);
+  void initialiserPlateau();
+
+  // States and the main-loop tick.
+  void aniBouclePrincipaleProcess(platform::TFmxObject* Sender);
+  void actAideExecute(platform::TFmxObject* Sender);
+  void memAideClick(platform::TFmxObject* Sender);
+  void RetourMenu();
+  void bordDroitClick(platform::TFmxObject* Sender);
+  void affichage3DClick(platform::TFmxObject* Sender);
+
+  // Serve and the cycle between points.
+  void actJouerExecute(platform::TFmxObject* Sender);
+  void Service();
+  void aniBouclePrincipaleFinish(platform::TFmxObject* Sender);
+  void disparitionFinish(platform::TFmxObject* Sender);
+  void apparitionFinish(platform::TFmxObject* Sender);
+
+  // Puck step, paddle rebound, computer opponent.
+  void DeplacementPalet();
+  void raquetteJoueurRender(platform::TFmxObject* Sender, platform::TContext3D& Context);
+  void CPU();
+  void tbDifficulteTracking(platform::TFmxObject* Sender);
+
+  // Player's paddle.
+  void raquetteJoueurMouseDown(platform::TFmxObject* Sender, platform::TMouseButton Button,
+                               platform::TShiftState Shift, float X, float Y,
+                               const platform::TVector3D& RayPos,
+                               const platform::TVector3D& RayDir);
+  void raquetteJoueurMouseMove(platform::TFmxObject* Sender, platform::TShiftState Shift, float X,
+                               float Y, const platform::TVector3D& RayPos,
+                               const platform::TVector3D& RayDir);
+  void raquetteJoueurMouseUp(platform::TFmxObject* Sender, platform::TMouseButton Button,
+                             platform::TShiftState Shift, float X, float Y,
+                             const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
+
+ private:
+  // Creates every object with its stored settings and wires the events (principale_scene.cpp).
+  void BuildScene(std::shared_ptr<const platform::TBitmap> stoneTexture);
+};

@@ -1,0 +1,49 @@
+// One step of the puck: speed from the difficulty bar, bounces off the side cushions (with a
+// random re-aim when it runs almost square to them) and goals at either end.
+#include <cmath>
+
+#include "game/principale.h"
+#include "platform/random.h"
+
+using namespace platform;
+
+void TfPrincipale::DeplacementPalet() {
+  // A higher bar means a slower puck. A bar at 0 gives an infinite step (IEEE division), so the
+  // candidate lies past an end and the serve is decided on its first tick.
+  const TPointF table{base->Width(), base->Height()};
+  vitesse = table.Length() / (tbDifficulte->Value() * vitesseInitiale);
+  const float v = vitesse;
+
+  // The puck's frame is a plain child of the board, so its Position is its place on the board;
+  // reading it directly avoids the rounding of a trip through scene coordinates.
+  const TPoint3D P = dmyPalet->Position.Point();
+  TPoint3D D = dmyPalet->Position.DefaultValue.Normalize();
+
+  const TPoint3D field{cubeBande->Width(), cubeBande->Height(), cubeBande->Depth()};
+  const TPoint3D puck{dmyPalet->Width(), dmyPalet->Height(), dmyPalet->Depth()};
+  const TPoint3D B = (field - puck) * TPoint3D{0.5f, 0.5f, 0.5f};
+
+  // The candidate is taken once, before any bounce changes the direction.
+  const TPoint3D N = P + D * TPoint3D{v, v, v};
+
+  if ((N.X > B.X && D.X > 0) || (N.X < -B.X && D.X < 0)) {
+    if (std::fabs(D.X / D.Y) > 2) {
+      // Almost square to the cushion: send it off along the table instead of back and forth.
+      const float R = static_cast<float>(Random());
+      D = TPoint3D{R, D.X, 0};
+    } else {
+      D.X = -D.X;
+    }
+  }
+
+  if ((N.Y > B.Y && D.Y > 0) || (N.Y < -B.Y && D.Y < 0)) {
+    if (N.Y > B.Y) ++scoreCPU;      // past the player's end
+    if (N.Y < -B.Y) ++scoreJoueur;  // past the computer's end
+    // The puck stays short of the end; the loop's finish handler starts the point cycle.
+    aniBouclePrincipale->StopAtCurrent();
+    return;
+  }
+
+  dmyPalet->Position.SetPoint(dmyPalet->Position.Point() + D * TPoint3D{v, v, v});
+  dmyPalet->Position.DefaultValue = TPoint3D{D.X, D.Y, 0};
+}

@@ -1,0 +1,60 @@
+// The main-loop tick, which applies what the game state shows, and the clicks that change state.
+#include "game/principale.h"
+
+using namespace platform;
+
+void TfPrincipale::aniBouclePrincipaleProcess(TFmxObject* /*Sender*/) {
+  // Each state's effects are applied on every tick, not on the change, so a handler only has
+  // to assign jeu.
+  switch (jeu) {
+    case 1:  // menu: the board turns
+      txtGagne->SetVisible(false);
+      txtGagne->RotationAngle.SetX(0);
+      memAide->SetVisible(false);
+      palet->SetVisible(false);
+      dmyPrincipal->RotationAngle.SetZ(dmyPrincipal->RotationAngle.Z() + 2);
+      break;
+
+    case 2:  // play
+      memAide->SetVisible(false);
+      txtGagne->SetVisible(false);
+      txtGagne->RotationAngle.SetX(0);
+      dmyPrincipal->RotationAngle.SetZ(0);
+      dmyPalet->SetVisible(true);
+      palet->SetVisible(true);
+      DeplacementPalet();
+      // Runs in the tick of a goal too: that is where a match ends.
+      CPU();
+      break;
+
+    case 3:  // match lost
+    case 4:  // match won
+      memAide->SetVisible(false);
+      palet->SetVisible(false);
+      txtGagne->SetVisible(true);
+      txtGagne->SetText(jeu == 3 ? "Perdu :(" : "Gagné :)");
+      txtGagne->RotationAngle.SetX(txtGagne->RotationAngle.X() + 3);
+      break;
+
+    case 5:  // help: everything else stands still behind the page
+      txtGagne->RotationAngle.SetX(0);
+      txtGagne->SetVisible(false);
+      memAide->SetVisible(true);
+      break;
+
+    default:
+      break;
+  }
+}
+
+void TfPrincipale::actAideExecute(TFmxObject* /*Sender*/) { jeu = 5; }
+
+void TfPrincipale::memAideClick(TFmxObject* /*Sender*/) { jeu = 1; }
+
+void TfPrincipale::RetourMenu() {
+  if (jeu == 3 || jeu == 4) jeu = 1;
+}
+
+void TfPrincipale::bordDroitClick(TFmxObject* /*Sender*/) { RetourMenu(); }
+
+void TfPrincipale::affichage3DClick(TFmxObject* /*Sender*/) { RetourMenu(); }
