@@ -1,0 +1,143 @@
+// The player's paddle: dragged with the left button along its line, kept within the playing
+// field, and gliding back to the centre line in 0.2 s when released.
+#include <gtest/gtest.h>
+
+#include "support/game_harness.h"
+
+using namespace platform;
+using testing_support::GameHarness;
+
+TEST(GamePaddle, DragFollowsThePointerWithinTheField) {
+  struct Case {
+    float pointerX;  // board X under the pointer, on the paddle's line
+    float expected;
+    float tolerance;
+  };
+  const Case cases[] = {
+      {3, 3, 0.1f},  {-4, -4, 0.1f},           // within the field
+      {6.25f, 6.25f, 0.1f},
+      {20, 6.25f, 0}, {-20, -6.25f, 0},         // clamped exactly
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerX);
+    GameHarness h;
+    TfPrincipale& f = h.F();
+    h.GrabPaddle();
+    h.DragPointerToBoardX(c.pointerX);
+    EXPECT_NEAR(f.raquetteJoueur->Position.X(), c.expected, c.tolerance);
+    EXPECT_EQ(f.raquetteJoueur->Position.Y(), 19);
+    EXPECT_EQ(f.raquetteJoueur->Position.Z(), 0.5f);
+  }
+}
+
+TEST(GamePaddle, CaptureKeepsTheDragGoingFarOutsideThePaddle) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  h.GrabPaddle();
+  h.Move(2, 30);  // the top left corner of the window, over the background
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), -6.25f);
+  h.Move(340, 480);  // bottom right, just above the panel
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 6.25f);
+  EXPECT_EQ(f.raquetteJoueur->Position.Y(), 19);
+
+  // The release goes to the paddle too: the glide back starts.
+  h.Release(340, 10);
+  h.Steps(25);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 0);
+}
+
+TEST(GamePaddle, GlideBackTakesPointTwoSecondsAtConstantSpeed) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  h.GrabPaddle();
+  h.DragPointerToBoardX(30);
+  ASSERT_EQ(f.raquetteJoueur->Position.X(), 6.25f);
+  const TPointF at = h.PlayerPaddleOnScreen();
+  h.Release(at.X, at.Y);
+  h.Steps(5);
+  EXPECT_NEAR(f.raquetteJoueur->Position.X(), 6.25f * 0.75f, 0.05);
+  h.Steps(5);
+  EXPECT_NEAR(f.raquetteJoueur->Position.X(), 6.25f * 0.5f, 0.05);
+  h.Steps(11);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 0);
+  EXPECT_EQ(f.raquetteJoueur->Position.Y(), 19);
+}
+
+TEST(GamePaddle, RightButtonStoresNoGripButItsReleaseGlidesBack) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  f.raquetteJoueur->Position.SetX(4);
+  f.raquetteJoueur->Position.DefaultValue = {1, 2, 3};
+  const TPointF at = h.PlayerPaddleOnScreen();
+  h.Press(at.X, at.Y, TMouseButton::mbRight);
+  EXPECT_EQ(f.raquetteJoueur->Position.DefaultValue, (TPoint3D{1, 2, 3}));
+  // A move without the left button changes nothing.
+  h.Move(at.X - 60, at.Y);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 4);
+  h.Release(at.X - 60, at.Y, TMouseButton::mbRight);
+  h.Steps(25);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 0);
+}
+
+TEST(GamePaddle, PressDuringTheGlideDoesNotStopIt) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  f.jeu = 0;  // ticks that do nothing: the board keeps still under the pointer
+  h.GrabPaddle();
+  h.DragPointerToBoardX(30);
+  TPointF at = h.PlayerPaddleOnScreen();
+  h.Release(at.X, at.Y);
+  h.Steps(5);
+  at = h.PlayerPaddleOnScreen();
+  h.Press(at.X, at.Y);  // grip taken where the paddle now stands
+  const float gripX = f.raquetteJoueur->Position.X();
+  h.Steps(20);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 0);  // the glide ran to its end
+  // Back at grip plus reach: where it stood at the press, up to the small change of reach that
+  // comes from the paddle standing elsewhere.
+  h.Move(at.X, at.Y);
+  EXPECT_NEAR(f.raquetteJoueur->Position.X(), gripX, 0.1);
+}
+
+TEST(GamePaddle, SecondReleaseFinishesTheFirstGlideAtOnce) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  h.GrabPaddle();
+  h.DragPointerToBoardX(30);
+  TPointF at = h.PlayerPaddleOnScreen();
+  h.Release(at.X, at.Y);
+  h.Steps(5);
+  ASSERT_GT(f.raquetteJoueur->Position.X(), 1);
+  at = h.PlayerPaddleOnScreen();
+  h.Press(at.X, at.Y, TMouseButton::mbRight);
+  h.Release(at.X, at.Y, TMouseButton::mbRight);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 0);
+  h.Steps(25);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 0);
+}
+
+// A drag begun on the table that passes over the paddle moves it from the last grip.
+TEST(GamePaddle, DragBegunElsewhereMovesThePaddleWhenItPassesOverIt) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  const TPointF table = h.OnScreen({5, 10, 1.5f});
+  h.Press(table.X, table.Y);
+  const TPointF over = h.OnScreen({-1, 19, 0.5f});
+  h.Move(over.X, over.Y);
+  // No grip yet: the paddle stands at the ray's reach, about the board X under the pointer.
+  EXPECT_NEAR(f.raquetteJoueur->Position.X(), -1, 0.15);
+  EXPECT_EQ(f.raquetteJoueur->Position.Y(), 19);
+}
+
+// A move only places the paddle; it asks for no paint of its own (the tick's paint shows it).
+TEST(GamePaddle, DragMoveAsksForNoPaint) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  h.GrabPaddle();
+  h.Paint();
+  ASSERT_FALSE(f.NeedsPaint());
+  h.DragPointerToBoardX(2);
+  EXPECT_NEAR(f.raquetteJoueur->Position.X(), 2, 0.1);
+  EXPECT_FALSE(f.affichage3D->IsUpdating());
+  EXPECT_FALSE(f.NeedsPaint());
+}

@@ -1,0 +1,87 @@
+// Paddle rebound: a puck inside a paddle's box, found while the paddle is drawn, is sent away
+// from the paddle's centre, twice as steeply along the table as across it.
+#include <gtest/gtest.h>
+
+#include "support/game_harness.h"
+
+using namespace platform;
+using testing_support::GameHarness;
+
+namespace {
+constexpr TPoint3D kUntouched{7, 7, 7};
+}
+
+TEST(GameRebound, DirectionAwayFromThePaddleCentre) {
+  struct Case {
+    const char* name;
+    bool computer;     // which paddle is drawn
+    TPoint3D offset;   // puck minus paddle centre, in the table's plane (puck at Z 0)
+    TPoint3D stored;   // direction written, or kUntouched
+  };
+  const Case cases[] = {
+      {"player: right of centre and short of it", false, {1, -1, 0}, {30, -60, 0}},
+      {"computer: mirror of the same", true, {1, 1, 0}, {30, 60, 0}},
+      {"level with the centre line", false, {2, 0, 0}, {43.65641f, 0, 0}},
+      {"past the centre line goes on behind", false, {-0.5f, 0.5f, 0}, {-25.98076f, 51.96152f, 0}},
+      {"on the centre: no direction", false, {0, 0, 0}, {0, 0, 0}},
+      {"just inside across", false, {2.24f, -0.5f, 0}, {42.91266f, -19.15744f, 0}},
+      {"just outside across", false, {2.26f, 0, 0}, kUntouched},
+      {"exactly on the box across", false, {-2.25f, 0, 0}, kUntouched},
+      {"exactly on the box along", true, {0.5f, 1.25f, 0}, kUntouched},
+      {"just outside along", true, {0, -1.26f, 0}, kUntouched},
+      {"far away", true, {6, 0, 0}, kUntouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    TfPrincipale& f = h.F();
+    TControl3D* paddle = c.computer ? h.CpuPaddle() : f.raquetteJoueur;
+    paddle->Position.SetX(1.5f);  // anywhere along its line
+    const TPoint3D centre = paddle->Position.Point();
+    f.dmyPalet->Position.SetPoint({centre.X + c.offset.X, centre.Y + c.offset.Y, 0});
+    f.dmyPalet->Position.DefaultValue = kUntouched;
+    paddle->OnRender(paddle, h.context);
+    const TPoint3D d = f.dmyPalet->Position.DefaultValue;
+    EXPECT_NEAR(d.X, c.stored.X, 0.01);
+    EXPECT_NEAR(d.Y, c.stored.Y, 0.01);
+    EXPECT_EQ(d.Z, c.stored.Z);
+  }
+}
+
+// The worked example: the puck then leaves along (0.4472136, -0.8944272, 0).
+TEST(GameRebound, NextStepFollowsTheReboundDirection) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  f.vitesseInitiale = 50;
+  f.dmyPalet->Position.SetPoint({1, 18, 0});
+  f.dmyPalet->Position.DefaultValue = {0, 1, 0};
+  f.raquetteJoueur->OnRender(f.raquetteJoueur, h.context);
+  EXPECT_EQ(f.dmyPalet->Position.DefaultValue, (TPoint3D{30, -60, 0}));
+  f.DeplacementPalet();
+  const TPoint3D d = f.dmyPalet->Position.DefaultValue;
+  EXPECT_NEAR(d.X, 0.4472136, 1e-6);
+  EXPECT_NEAR(d.Y, -0.8944272, 1e-6);
+}
+
+// The test runs in paints only: a tick never turns the puck, a paint does, and a hidden paddle
+// turns nothing.
+TEST(GameRebound, RunsWhenThePaddleIsDrawnAndOnlyThen) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  f.dmyPalet->Position.SetPoint({1, -17, 0});  // inside the computer paddle's box
+  f.dmyPalet->Position.DefaultValue = kUntouched;
+  for (int i = 0; i < 20; ++i) h.clock.Step();  // ticks of the menu, without a paint
+  EXPECT_EQ(f.dmyPalet->Position.DefaultValue, kUntouched);
+
+  // The puck's own visibility plays no part (it is hidden after start-up).
+  ASSERT_FALSE(f.dmyPalet->Visible());
+  h.CpuPaddle()->Position.SetX(0);
+  h.Paint();
+  EXPECT_NEAR(f.dmyPalet->Position.DefaultValue.X, 30, 0.01);
+  EXPECT_NEAR(f.dmyPalet->Position.DefaultValue.Y, 60, 0.01);
+
+  f.dmyPalet->Position.DefaultValue = kUntouched;
+  h.CpuPaddle()->SetVisible(false);
+  h.Paint();
+  EXPECT_EQ(f.dmyPalet->Position.DefaultValue, kUntouched);
+}

@@ -1,0 +1,168 @@
+// Game states: what each tick shows in each state, the help page, and the clicks that lead back
+// to the menu.
+#include <gtest/gtest.h>
+
+#include "support/game_harness.h"
+
+using namespace platform;
+using testing_support::GameHarness;
+
+namespace {
+
+// Brings the harness to its first menu tick.
+void ToFirstTick(GameHarness& h) {
+  h.CountTicks();
+  ASSERT_GT(h.StepsToNextTick(), 0);
+}
+
+}  // namespace
+
+TEST(GameStates, MenuTurnsTheBoardTwoDegreesPerTickWithoutEnd) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  ToFirstTick(h);
+  EXPECT_FLOAT_EQ(f.dmyPrincipal->RotationAngle.Z(), 2);
+  h.Steps(199);  // 200 ticks: 400 degrees
+  EXPECT_NEAR(f.dmyPrincipal->RotationAngle.Z(), 40, 1e-3);
+  // The turns are real: the board origin stays put while a table corner goes round.
+  const TPointF corner = h.OnScreen({9, -20, 1.5f});
+  h.Steps(45);  // 90 degrees more
+  const TPointF turned = h.OnScreen({9, -20, 1.5f});
+  EXPECT_GT(std::abs(corner.X - turned.X) + std::abs(corner.Y - turned.Y), 20);
+}
+
+// One tick in each state from a "dirty" scene: what it shows and what it leaves alone.
+TEST(GameStates, EachStateShowsItsOwnThingsOnEveryTick) {
+  struct Case {
+    int jeu;
+    bool memAide, txtGagne, palet;
+    float txtAngle;   // txtGagne.RotationAngle.X after the tick, from 30
+    float boardTurn;  // change of the board's angle, from 10
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, false, false, false, 0, 2, "Gagné"},
+      {3, false, true, false, 33, 0, "Perdu :("},
+      {4, false, true, false, 33, 0, "Gagné :)"},
+      {5, true, false, true, 0, 0, "Gagné"},
+      {0, true, true, true, 30, 0, "Gagné"},  // no such state: nothing changes
+      {6, true, true, true, 30, 0, "Gagné"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.jeu);
+    GameHarness h;
+    TfPrincipale& f = h.F();
+    ToFirstTick(h);
+    f.memAide->SetVisible(true);
+    f.txtGagne->SetVisible(true);
+    f.txtGagne->RotationAngle.SetX(30);
+    f.palet->SetVisible(true);
+    f.dmyPrincipal->RotationAngle.SetZ(10);
+    f.jeu = c.jeu;
+    h.Steps(1);
+    EXPECT_EQ(f.memAide->Visible(), c.memAide);
+    EXPECT_EQ(f.txtGagne->Visible(), c.txtGagne);
+    EXPECT_EQ(f.palet->Visible(), c.palet);
+    EXPECT_FLOAT_EQ(f.txtGagne->RotationAngle.X(), c.txtAngle);
+    EXPECT_FLOAT_EQ(f.dmyPrincipal->RotationAngle.Z(), 10 + c.boardTurn);
+    EXPECT_EQ(f.txtGagne->Text(), c.text);
+    EXPECT_FALSE(f.dmyPalet->Visible());  // only play shows the puck's frame
+  }
+}
+
+TEST(GameStates, EndMessageKeepsTurningThreeDegreesPerTick) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  ToFirstTick(h);
+  f.jeu = 4;
+  h.Steps(130);  // 390 degrees
+  EXPECT_NEAR(f.txtGagne->RotationAngle.X(), 30, 1e-3);
+  EXPECT_EQ(f.txtGagne->Text(), "Gagné :)");
+}
+
+TEST(GameStates, AideShowsTheHelpPageAndAClickOnItLeadsToTheMenu) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  ToFirstTick(h);
+  h.PressAide();
+  EXPECT_EQ(f.jeu, 5);
+  h.Steps(1);
+  EXPECT_TRUE(f.memAide->Visible());
+  EXPECT_FALSE(f.txtGagne->Visible());
+  // Help entered from the menu stops the board where it is.
+  const float angle = f.dmyPrincipal->RotationAngle.Z();
+  h.Steps(10);
+  EXPECT_EQ(f.dmyPrincipal->RotationAngle.Z(), angle);
+
+  // The page covers the whole window: a click where the "Jouer" button was lands on it.
+  h.PressJouer();
+  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.scoreCPU, 0);
+  h.Steps(1);
+  EXPECT_FALSE(f.memAide->Visible());
+  EXPECT_FLOAT_EQ(f.dmyPrincipal->RotationAngle.Z(), angle + 2);
+}
+
+TEST(GameStates, AideDuringAMatchFreezesThePuckUntilTheMenuHidesIt) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  ToFirstTick(h);
+  h.PressJouer();
+  h.Steps(5);
+  const TPoint3D puck = f.dmyPalet->Position.Point();
+  h.PressAide();
+  h.Steps(20);
+  EXPECT_EQ(f.dmyPalet->Position.Point(), puck);
+  EXPECT_TRUE(f.palet->Visible());
+  EXPECT_TRUE(f.dmyPalet->Visible());
+  EXPECT_EQ(f.dmyPrincipal->RotationAngle.Z(), 0);
+
+  h.Click(172, 300);  // on the help page
+  EXPECT_EQ(f.jeu, 1);
+  h.Steps(1);
+  EXPECT_FALSE(f.palet->Visible());
+  EXPECT_EQ(f.lblScore->Text, " 0 : 0");  // the label keeps the last score
+}
+
+// Clicks on the table top, a cushion or the background lead to the menu only from an end state.
+TEST(GameStates, ClicksOnTheTableOrBackgroundReturnToTheMenuOnlyFromAnEndState) {
+  struct Target {
+    const char* name;
+    TPoint3D board;  // where on the board, or a view point when background
+    bool background;
+  };
+  const Target targets[] = {
+      {"table top", {0, 0, 1.5f}, false},
+      {"right cushion", {8.5f, 0, -2}, false},
+      {"left cushion", {-8.5f, 0, -2}, false},
+      {"background", {20, 20, 0}, true},  // view point (20, 20), above the table
+  };
+  const int from[] = {1, 2, 3, 4, 5};
+  const int to[] = {1, 2, 1, 1, 5};
+  for (const Target& t : targets) {
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(std::string(t.name) + " from state " + std::to_string(from[i]));
+      GameHarness h;
+      TfPrincipale& f = h.F();
+      f.jeu = from[i];
+      const TPointF at = t.background ? TPointF{t.board.X, t.board.Y} : h.OnScreen(t.board);
+      h.Click(at);
+      EXPECT_EQ(f.jeu, to[i]);
+    }
+  }
+}
+
+TEST(GameStates, BackToTheMenuFromAnEndStateHidesTheMessageOnTheNextTick) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  ToFirstTick(h);
+  f.jeu = 3;
+  h.Steps(10);
+  ASSERT_TRUE(f.txtGagne->Visible());
+  // Near the player's end: the turning message stands over the middle of the table.
+  h.Click(h.OnScreen({4, 14, 1.5f}));
+  EXPECT_EQ(f.jeu, 1);
+  h.Steps(1);
+  EXPECT_FALSE(f.txtGagne->Visible());
+  EXPECT_EQ(f.txtGagne->RotationAngle.X(), 0);
+}
