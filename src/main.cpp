@@ -1,7 +1,37 @@
-// The program's main routine: brings up the application and runs the game's one window.
+// The program's main routine: seeds the shared generator, brings up the application and its
+// one window, creates the form and runs the event loop until the window is closed.
 #include <cstdio>
+#include <string>
+
+#include "app/application.h"
+#include "game/principale.h"
+#include "platform/random.h"
+
+// The program-wide reference to the one form.
+TfPrincipale* fPrincipale = nullptr;
 
 int main() {
-  std::fprintf(stderr, "Rinkado: the game window is not built yet.\n");
-  return 1;
+  platform::Randomize();
+
+  app::Application application;
+  std::string error;
+  if (!application.Open("Rinkado", 345, 540, &error)) {
+    std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
+    return 1;
+  }
+  auto stone = application.LoadImage("stone.png", &error);
+  if (!stone) {
+    std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
+    return 1;
+  }
+
+  int code = 0;
+  {
+    TfPrincipale form(stone);
+    fPrincipale = &form;
+    form.Caption = "Rinkado";
+    code = application.Run(form);
+    fPrincipale = nullptr;
+  }
+  return code;
 }

@@ -1,0 +1,69 @@
+// app::Application: the window, the drawing back end and the event loop that drives a form.
+// The loop steps the animation clock every 10 ms on a fixed schedule, delivers input between
+// steps, and paints an invalid view at most once per display refresh without ever delaying a
+// step: the game's speed is its number of ticks, so steps are never traded for paints.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window.h"
+#include "platform/form.h"
+#include "platform/material.h"
+
+namespace render {
+class GlRenderer;
+}
+
+namespace app {
+
+// What the loop measured, for the measuring tools (times in seconds, steady clock).
+struct LoopStats {
+  std::vector<double> stepTimes;    // wall time at which each clock step ran
+  std::vector<double> paintTimes;   // wall time at which each paint started
+  std::vector<double> paintCpu;     // CPU time of each paint (drawing + swap)
+  double firstPresent = 0;          // wall time of the first presented frame
+};
+
+struct LoopOptions {
+  double runSeconds = 0;  // stop after this long; 0 runs until the window is closed
+  double paintRate = 0;   // paints per second at most; 0 follows the display (60 if unknown)
+  // Called before every clock step with the seconds since the loop began (scripted input).
+  std::function<void(double elapsed)> beforeStep;
+  LoopStats* stats = nullptr;
+};
+
+class Application {
+ public:
+  Application();
+  ~Application();
+
+  // Opens the window and the drawing back end and checks the UI font. False and *error (one
+  // sentence naming what is missing) on failure.
+  bool Open(const std::string& title, int width, int height, std::string* error);
+  // Loads an image shipped with the game (found next to the executable or installed).
+  std::shared_ptr<const platform::TBitmap> LoadImage(const std::string& name, std::string* error);
+
+  // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
+  int Run(platform::TForm& form, const LoopOptions& options = {});
+
+  Window& GetWindow() { return window_; }
+  render::GlRenderer& Renderer() { return *renderer_; }
+  // Paints the form once now (tools and tests).
+  void PaintNow(platform::TForm& form);
+
+ private:
+  void HandleEvent(const void* event, platform::TForm& form, bool& quit);
+  void UpdateCursor(platform::TForm& form);
+
+  Window window_;
+  std::unique_ptr<render::GlRenderer> renderer_;
+  void* handCursor_ = nullptr;
+  void* arrowCursor_ = nullptr;
+  int shownCursor_ = -1;
+  bool captureMouse_ = false;
+};
+
+}  // namespace app
