@@ -1,0 +1,58 @@
+// The shared random generator: reals in [0, 1), spread evenly, repeatable from a seed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/random.h"
+
+using platform::Random;
+using platform::RandSeed;
+using platform::Randomize;
+
+namespace {
+
+std::vector<double> Draw(int n) {
+  std::vector<double> values(n);
+  for (double& v : values) v = Random();
+  return values;
+}
+
+}  // namespace
+
+TEST(Random, RealsInHalfOpenUnitIntervalSpreadEvenly) {
+  RandSeed(12345);
+  constexpr int kDraws = 100000;
+  std::array<int, 10> buckets{};
+  for (double v : Draw(kDraws)) {
+    ASSERT_GE(v, 0.0);
+    ASSERT_LT(v, 1.0);
+    ++buckets[static_cast<int>(v * 10)];
+  }
+  // Each tenth of the interval gets about a tenth of the draws (expected 10000, sd ~95).
+  for (int count : buckets) {
+    EXPECT_GT(count, 9500);
+    EXPECT_LT(count, 10500);
+  }
+}
+
+TEST(Random, SameSeedSameSequenceOtherSeedOtherSequence) {
+  RandSeed(42);
+  const std::vector<double> first = Draw(50);
+  RandSeed(42);
+  EXPECT_EQ(Draw(50), first);
+  RandSeed(43);
+  EXPECT_NE(Draw(50), first);
+  // Draws go on from one shared generator: the next 50 are not the first 50 again.
+  RandSeed(42);
+  Draw(50);
+  EXPECT_NE(Draw(50), first);
+}
+
+TEST(Random, SeedingFromTheClockDiffersFromRunToRun) {
+  Randomize();
+  const std::vector<double> a = Draw(8);
+  Randomize();
+  const std::vector<double> b = Draw(8);
+  EXPECT_NE(a, b);
+}
