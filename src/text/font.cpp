@@ -1,0 +1,138 @@
+// Finds the system's sans-serif font with fontconfig and opens it once with FreeType. RINKADO_FONT
+// (a file path) overrides the lookup, which lets tests simulate a machine without fonts.
+#include "text/font.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+#include <fontconfig/fontconfig.h>
+
+#include "text/font_face.h"
+
+namespace text {
+
+namespace {
+
+constexpr const char* kInstallHint = "install fonts-dejavu-core.";
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+struct FontLocation {
+  std::string path;
+  int index = 0;  // face index inside a collection file
+};
+
+FontLocation Locate(std::string* error) {
+  if (const char* forced = std::getenv("RINKADO_FONT"); forced && *forced) {
+    if (IsRegularFile(forced)) return {forced, 0};
+    if (error) *error = std::string("No sans-serif font found at ") + forced + ": " + kInstallHint;
+    return {};
+  }
+
+  FontLocation found;
+  // A private configuration, destroyed afterwards, so the lookup leaves nothing behind.
+  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
+    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"))) {
+      // 3D text needs outlines: a bitmap-only match would be of no use.
+      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+          found.path = reinterpret_cast<const char*>(file);
+          int index = 0;
+          if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+        }
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+  }
+  if (!IsRegularFile(found.path)) {
+    if (error) *error = std::string("No sans-serif font found: ") + kInstallHint;
+    return {};
+  }
+  return found;
+}
+
+// Every font opened so far, by file, kept for the program's life with the one FreeType library.
+struct FontRegistry {
+  std::mutex mutex;
+  FT_Library library = nullptr;
+  bool libraryFailed = false;
+  bool systemLookedUp = false;
+  FontLocation system;  // fontconfig's answer, asked once
+  std::string systemError;
+  std::map<std::string, std::unique_ptr<Font>> fonts;
+
+  ~FontRegistry() {
+    fonts.clear();  // faces before their library
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+FontRegistry& Registry() {
+  static FontRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+bool Font::SetPixelSize(int pixelSize) {
+  if (pixelSize < 1) pixelSize = 1;
+  if (pixelSize == pixelSize_) return true;
+  if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+  pixelSize_ = pixelSize;
+  return true;
+}
+
+std::string FindSansFontPath(std::string* error) { return Locate(error).path; }
+
+Font* DefaultFont(std::string* error) {
+  FontRegistry& reg = Registry();
+  std::lock_guard<std::mutex> lock(reg.mutex);
+
+  FontLocation location;
+  if (const char* forced = std::getenv("RINKADO_FONT"); forced && *forced) {
+    location = Locate(error);
+    if (location.path.empty()) return nullptr;
+  } else {
+    if (!reg.systemLookedUp) {
+      reg.system = Locate(&reg.systemError);
+      reg.systemLookedUp = true;
+    }
+    if (reg.system.path.empty()) {
+      if (error) *error = reg.systemError;
+      return nullptr;
+    }
+    location = reg.system;
+  }
+
+  const std::string key = location.path + '#' + std::to_string(location.index);
+  if (auto it = reg.fonts.find(key); it != reg.fonts.end()) return it->second.get();
+
+  if (!reg.library && !reg.libraryFailed) reg.libraryFailed = FT_Init_FreeType(&reg.library) != 0;
+  if (!reg.library) {
+    if (error) *error = "Cannot start the FreeType font library: install libfreetype6.";
+    return nullptr;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Face(reg.library, location.path.c_str(), location.index, &face) != 0 ||
+      !FT_IS_SCALABLE(face)) {
+    if (face) FT_Done_Face(face);
+    if (error) *error = "Cannot read the font " + location.path + ": " + kInstallHint;
+    return nullptr;
+  }
+  return (reg.fonts[key] = std::make_unique<Font>(face, location.path)).get();
+}
+
+}  // namespace text
