@@ -10,6 +10,12 @@
 
 namespace platform {
 
+// The destroy guard parks the address of its flag in the animation for the length of a handler
+// call and takes it back before returning; GCC cannot see the take-back.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+
 namespace {
 
 double SteadySeconds() {

@@ -35,6 +35,8 @@ class AnimationClock {
 
   bool IsRunning(const TFloatAnimation* animation) const;
   std::size_t RunningCount() const { return running_.size(); }
+  // Finished temporaries waiting to be freed at the end of the next step.
+  std::size_t PendingReleases() const { return releases_.size(); }
   bool InStep() const { return stepping_; }
 
  private:

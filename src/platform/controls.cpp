@@ -49,6 +49,8 @@ void AlignChildren(TFmxObject& parent, float width, float height) {
 // TControl
 
 void TControl::SetBounds(float x, float y, float w, float h) {
+  // Laying out again to the same place is not a change and asks for no paint.
+  if (x == x_ && y == y_ && w == width_ && h == height_) return;
   const bool resized = w != width_ || h != height_;
   x_ = x;
   y_ = y;

@@ -9,6 +9,7 @@
 namespace platform {
 
 int TFmxObject::loadingDepth_ = 0;
+long TFmxObject::liveCount_ = 0;
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -31,6 +32,7 @@ void SplitPath(std::string_view path, std::string_view& head, std::string_view& 
 }
 
 TFmxObject::~TFmxObject() {
+  --liveCount_;
   // Children go first; each one unhooks itself from this list as it dies.
   while (!children_.empty()) delete children_.back();
   if (parent_) {

@@ -36,7 +36,7 @@ void SplitPath(std::string_view path, std::string_view& head, std::string_view& 
 
 class TFmxObject {
  public:
-  TFmxObject() = default;
+  TFmxObject() { ++liveCount_; }
   TFmxObject(const TFmxObject&) = delete;
   TFmxObject& operator=(const TFmxObject&) = delete;
   virtual ~TFmxObject();  // destroys the children, then leaves the parent
@@ -68,6 +68,9 @@ class TFmxObject {
   static void EndLoading(TFmxObject& root);
   static bool IsLoading() { return loadingDepth_ > 0; }
 
+  // Objects alive in the program, so that soak runs can tell a leak from a steady scene.
+  static long LiveCount() { return liveCount_; }
+
  protected:
   virtual void DoLoaded() {}
   virtual void ParentChanged() {}
@@ -76,6 +79,7 @@ class TFmxObject {
   TFmxObject* parent_ = nullptr;
   std::vector<TFmxObject*> children_;
   static int loadingDepth_;
+  static long liveCount_;
   void Loaded();
 };
 

@@ -37,7 +37,7 @@ class TViewport3D : public TControl {
 
   // Draws the 3D scene, then the 2D children over it.
   void PaintViewport(TContext3D& context, TCanvas& canvas);
-  void Paint(TCanvas& canvas) const override {}
+  void Paint(TCanvas&) const override {}
 
   // Rays for a 3D receiver: eye as a point (W = 1) and unit direction (W = 0), both in the
   // receiver's local frame.

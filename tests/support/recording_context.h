@@ -12,7 +12,7 @@ namespace testing_support {
 
 struct RecordedDraw {
   enum class Kind { Mesh, Lines, FillRect, StrokeRect, FillEllipse, Text };
-  Kind kind;
+  Kind kind = Kind::Mesh;
   const platform::Mesh* mesh = nullptr;
   glm::mat4 model{1};
   const platform::TLightMaterialSource* material = nullptr;
@@ -38,7 +38,8 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
   }
   void DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
                 const platform::TLightMaterialSource* material, float opacity) override {
-    RecordedDraw d{RecordedDraw::Kind::Mesh};
+    RecordedDraw d{};
+    d.kind = RecordedDraw::Kind::Mesh;
     d.mesh = &mesh;
     d.model = model;
     d.material = material;
@@ -47,7 +48,8 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
   }
   void DrawLines(const platform::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
                  float opacity) override {
-    RecordedDraw d{RecordedDraw::Kind::Lines};
+    RecordedDraw d{};
+    d.kind = RecordedDraw::Kind::Lines;
     d.mesh = &mesh;
     d.model = model;
     d.color = color;
@@ -57,26 +59,30 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
   void EndScene() override {}
 
   void FillRect(const platform::TRectF& r, platform::TAlphaColor color, float) override {
-    RecordedDraw d{RecordedDraw::Kind::FillRect};
+    RecordedDraw d{};
+    d.kind = RecordedDraw::Kind::FillRect;
     d.rect = r;
     d.color = color;
     draws.push_back(d);
   }
   void StrokeRect(const platform::TRectF& r, platform::TAlphaColor color, float, float) override {
-    RecordedDraw d{RecordedDraw::Kind::StrokeRect};
+    RecordedDraw d{};
+    d.kind = RecordedDraw::Kind::StrokeRect;
     d.rect = r;
     d.color = color;
     draws.push_back(d);
   }
   void FillEllipse(const platform::TRectF& r, platform::TAlphaColor color) override {
-    RecordedDraw d{RecordedDraw::Kind::FillEllipse};
+    RecordedDraw d{};
+    d.kind = RecordedDraw::Kind::FillEllipse;
     d.rect = r;
     d.color = color;
     draws.push_back(d);
   }
   void DrawText(std::string_view utf8, const platform::TRectF& r, float, platform::TAlphaColor color,
                 platform::TTextAlign, platform::TTextAlign, bool) override {
-    RecordedDraw d{RecordedDraw::Kind::Text};
+    RecordedDraw d{};
+    d.kind = RecordedDraw::Kind::Text;
     d.rect = r;
     d.color = color;
     d.text = utf8;
