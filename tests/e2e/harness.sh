@@ -1,0 +1,186 @@
+# Shared helpers of the end-to-end scripts: a private Xvfb, the game in it, captures of its
+# window and pixel probes. Sourced by tests/e2e/test_*.sh; everything it starts dies in its trap.
+
+set -euo pipefail
+
+E2E_NAME="$(basename "$0" .sh)"
+E2E_WORK=""
+XVFB_PID=""
+GAME_PID=""
+WIN=""
+E2E_OK=0
+
+fail() {
+  echo "FAIL (${E2E_NAME}): $*" >&2
+  exit 1
+}
+
+note() {
+  echo "${E2E_NAME}: $*"
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "${GAME_PID}" "${XVFB_PID}"; do
+    if [[ -n "${pid}" ]] && kill -0 "${pid}" 2>/dev/null; then
+      kill "${pid}" 2>/dev/null || true
+      # Give it a moment to go, then insist.
+      for _ in $(seq 20); do kill -0 "${pid}" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "${pid}" 2>/dev/null || true
+      wait "${pid}" 2>/dev/null || true
+    fi
+  done
+  if [[ -n "${E2E_WORK}" ]]; then
+    if [[ "${E2E_OK}" == 1 ]]; then
+      rm -rf "${E2E_WORK}"
+    else
+      echo "${E2E_NAME}: captures and logs kept in ${E2E_WORK}" >&2
+      if [[ -s "${E2E_WORK}/game.log" ]]; then
+        echo "--- game output ---" >&2
+        tail -n 20 "${E2E_WORK}/game.log" >&2
+      fi
+    fi
+  fi
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Marks the script as passed (keeps the work directory otherwise) and says so.
+pass() {
+  E2E_OK=1
+  note "passed"
+}
+
+# Checks the executable argument and the tools; makes the work directory.
+e2e_init() {
+  GAME_EXE="${1:-}"
+  [[ -n "${GAME_EXE}" && -x "${GAME_EXE}" ]] || fail "usage: $0 <path of the rinkado executable> (got '${GAME_EXE}')"
+  local tool
+  for tool in Xvfb xdotool xdpyinfo import convert compare identify od awk; do
+    command -v "${tool}" >/dev/null 2>&1 ||
+      fail "${tool} is missing: run scripts/install-deps.sh (xvfb, xdotool, imagemagick, x11-utils)"
+  done
+  E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/rinkado-${E2E_NAME}.XXXXXX")"
+}
+
+# Polls a command until it succeeds: wait_for <seconds> <command...>. Returns 1 on timeout.
+wait_for() {
+  local limit="$1"
+  shift
+  local deadline=$((SECONDS + limit))
+  while true; do
+    if "$@"; then return 0; fi
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# Starts a private Xvfb on the first free display of :90..:99 (starting from one picked by the
+# process id, so parallel runs rarely race; a lost race just moves on to the next number).
+start_xvfb() {
+  local i n
+  for i in $(seq 0 9); do
+    n=$((90 + ($$ + i) % 10))
+    [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
+    Xvfb ":${n}" -screen 0 1024x768x24 -nolisten tcp >"${E2E_WORK}/xvfb-${n}.log" 2>&1 &
+    XVFB_PID=$!
+    local deadline=$((SECONDS + 15))
+    while kill -0 "${XVFB_PID}" 2>/dev/null; do
+      if DISPLAY=":${n}" xdpyinfo >/dev/null 2>&1; then
+        # It answers; make sure it is ours and not a server that beat us to the number.
+        if kill -0 "${XVFB_PID}" 2>/dev/null; then
+          export DISPLAY=":${n}"
+          return 0
+        fi
+        break
+      fi
+      ((SECONDS < deadline)) || break
+      sleep 0.1
+    done
+    kill "${XVFB_PID}" 2>/dev/null || true
+    wait "${XVFB_PID}" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  fail "could not start Xvfb on any display of :90..:99"
+}
+
+window_present() {
+  WIN="$(xdotool search --name '^Rinkado$' 2>/dev/null | head -n 1)"
+  [[ -n "${WIN}" ]]
+}
+
+game_alive() {
+  kill -0 "${GAME_PID}" 2>/dev/null
+}
+
+# Starts the game in the private display and waits for its window (and its first picture).
+start_game() {
+  unset SDL_VIDEODRIVER
+  "${GAME_EXE}" >"${E2E_WORK}/game.log" 2>&1 &
+  GAME_PID=$!
+  local deadline=$((SECONDS + 30))
+  until window_present; do
+    game_alive || fail "the game exited before opening its window"
+    ((SECONDS < deadline)) || fail "no window named 'Rinkado' within 30 s"
+    sleep 0.1
+  done
+  # The window exists before it is first painted: wait until the panel shows.
+  wait_for 30 panel_painted || fail "the window stayed unpainted for 30 s"
+}
+
+panel_painted() {
+  local shot
+  shot="$(capture panel)" || return 1
+  local p
+  p="$(pixel "${shot}" 2 520)"
+  [[ "${p}" != "0 0 0" ]]
+}
+
+# Captures the game window into a new PNG and prints its path (named by the time of day, so
+# the files sort in order; it runs in a subshell and can keep no counter).
+capture() {
+  game_alive || fail "the game is no longer running"
+  local file
+  file="${E2E_WORK}/$(date +%H%M%S.%N)-${1:-shot}.png"
+  import -window "${WIN}" "png:${file}" 2>>"${E2E_WORK}/import.log" || return 1
+  echo "${file}"
+}
+
+# Prints "r g b" of one pixel of an image.
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 rgb:- | od -An -v -tu1 | awk '{print $1, $2, $3}'
+}
+
+# Counts the pixels of a region that meet an awk condition on r, g, b:
+# count_pixels <image> <x> <y> <w> <h> '<condition>'.
+count_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk -v n=0 "{ r = \$1; g = \$2; b = \$3; if ($6) n++ } END { print n }"
+}
+
+# Colour classes of the game's picture, used by the scripts that source this file.
+# shellcheck disable=SC2034
+AQUAMARINE='g > 120 && b > r + 20 && g > r + 30'
+# shellcheck disable=SC2034
+CORAL='r > 80 && r > g * 1.4 && g > b'
+# shellcheck disable=SC2034
+WHITISH='r > 190 && g > 190 && b > 190 && (r > g ? r - g : g - r) < 25 && (g > b ? g - b : b - g) < 25'
+
+# Number of pixels that differ between two images in a region: differ <a> <b> <x> <y> <w> <h>.
+differ() {
+  local geometry="$5x$6+$3+$4"
+  # compare prints the count on stderr and exits 1 when the images differ.
+  compare -metric AE -fuzz 3% "$1[${geometry}]" "$2[${geometry}]" null: 2>&1 >/dev/null | awk '{print int($1)}'
+}
+
+# Where the first search of a region finds a pixel meeting a condition, as "x y", or nothing:
+# find_pixel <image> <x> <y> <w> <h> '<condition>'.
+find_pixel() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk -v x0="$2" -v y0="$3" -v w="$4" \
+      "{ r = \$1; g = \$2; b = \$3; if ($6) { print x0 + (NR - 1) % w, y0 + int((NR - 1) / w); exit } }"
+}
+
+click_at() {
+  xdotool mousemove --window "${WIN}" "$1" "$2" click 1
+}
