@@ -1,5 +1,6 @@
 # Shared helpers of the end-to-end scripts: a private Xvfb, the game in it, captures of its
 # window and pixel probes. Sourced by tests/e2e/test_*.sh; everything it starts dies in its trap.
+# shellcheck shell=bash
 
 set -euo pipefail
 
