@@ -1,0 +1,153 @@
+// Renders the game window offscreen in the middle of a rally and writes it as a PNG (the
+// README's picture). Usage: screenshot [out.png]   (default docs/screenshot.png)
+//
+// The clock is stepped by hand and the generator seeded, so the same build draws the same
+// picture: the puck in flight mid-table, the computer's paddle on its way, the player's paddle
+// held a little off centre.
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "game/principale.h"
+#include "platform/animation.h"
+#include "platform/random.h"
+#include "render/gl_renderer.h"
+
+namespace {
+
+constexpr int kWidth = 345;
+constexpr int kHeight = 540;
+constexpr std::uint64_t kSeed = 20240611;
+
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h,
+              std::string* error) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ignored;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    *error = "libpng failed while writing " + path;
+    return false;
+  }
+  png_init_io(png, file);
+  // The picture is opaque: RGB keeps the file small.
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      row[x * 3 + 0] = src[x * 4 + 0];
+      row[x * 3 + 1] = src[x * 4 + 1];
+      row[x * 3 + 2] = src[x * 4 + 2];
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) {
+    *error = "cannot finish writing " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string out = argc > 1 ? argv[1] : "docs/screenshot.png";
+  // No visible window: the picture is read back from the offscreen surface.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+  // The clock runs on our time from the start, so the form's animations never see the wall clock.
+  double now = 1000.0;
+  auto& clock = platform::AnimationClock::Instance();
+  clock.SetTimeSource([&now] { return now; });
+  platform::RandSeed(kSeed);
+
+  app::Application application;
+  std::string error;
+  if (!application.Open("Rinkado", kWidth, kHeight, &error)) {
+    std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+    return 1;
+  }
+  auto stone = application.LoadImage("stone.png", &error);
+  if (!stone) {
+    std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+    return 1;
+  }
+
+  TfPrincipale form(stone);
+  form.Caption = "Rinkado";
+  form.SetClientSize(kWidth, kHeight);
+
+  // One clock step of 10 ms; a paint after every other step, about the real loop's 60 per
+  // second, since the paddles' rebound is tested while painting.
+  int steps = 0;
+  auto step = [&] {
+    now += platform::AnimationClock::kStepInterval;
+    clock.Step();
+    if (++steps % 2 == 0) application.PaintNow(form);
+  };
+
+  // A moment of menu, then "Jouer".
+  for (int i = 0; i < 30; ++i) step();
+  form.MouseDown(platform::TMouseButton::mbLeft, 0, 51, 520);
+  form.MouseUp(platform::TMouseButton::mbLeft, 0, 51, 520);
+
+  // Take the player's paddle and hold it a little to the right.
+  for (int i = 0; i < 20; ++i) step();
+  form.MouseDown(platform::TMouseButton::mbLeft, 0, 172.5f, 419);
+  for (float x = 175; x <= 200; x += 5) {
+    form.MouseMove(0, x, 419);
+    step();
+  }
+
+  // Play on (at least 1.5 s after "Jouer") until the puck is fully shown in the middle part of
+  // the table and the computer's paddle is away from its centre.
+  auto* cpuPaddle = static_cast<platform::TControl3D*>(form.CPUAI->Parent());
+  bool ready = false;
+  for (int i = 0; i < 2000 && !ready; ++i) {
+    step();
+    const platform::TPoint3D puck = form.dmyPalet->Position.Point();
+    ready = steps >= 180 && form.jeu == 2 && form.palet->IsShownInScene() &&
+            form.dmyPalet->Opacity() >= 1 && std::fabs(puck.Y) < 10 &&
+            std::fabs(cpuPaddle->Position.X()) > 1;
+  }
+  if (!ready) {
+    std::fprintf(stderr, "screenshot: the rally never reached a mid-table moment\n");
+    return 1;
+  }
+
+  application.PaintNow(form);
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> pixels = application.Renderer().ReadPixels(w, h);
+  if (!WritePng(out, pixels, w, h, &error)) {
+    std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+    return 1;
+  }
+  const platform::TPoint3D puck = form.dmyPalet->Position.Point();
+  std::printf("wrote %s (%d x %d) after %d steps: puck at (%.1f, %.1f), computer's paddle at X %.1f, "
+              "player's at X %.1f, score %d : %d\n",
+              out.c_str(), w, h, steps, puck.X, puck.Y, cpuPaddle->Position.X(),
+              form.raquetteJoueur->Position.X(), form.scoreJoueur, form.scoreCPU);
+  clock.SetTimeSource(nullptr);
+  return 0;
+}
