@@ -42,6 +42,14 @@ Window::~Window() { Close(); }
 bool Window::Open(const std::string& title, int width, int height, bool resizable,
                   std::string* error) {
   Close();
+#if defined(__linux__)
+  // Without any display to talk to, say so before SDL probes its drivers and prints its own
+  // complaints about them.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    SetError(error, kNoDisplay);
+    return false;
+  }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SetError(error, kNoDisplay);
     return false;
