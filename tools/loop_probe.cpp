@@ -154,6 +154,7 @@ class PlayMeter {
 
   long playSteps = 0, playTicks = 0, missedTicks = 0, extraTicks = 0;
   double playSeconds = 0;
+  std::vector<char> isPlayStep;  // per step, in the order of the loop's step times
   long Ticks() const { return ticks_; }
 
  private:
@@ -161,6 +162,7 @@ class PlayMeter {
     if (!stepOpen_) return;
     stepOpen_ = false;
     const long ticked = ticks_ - ticksAtStepStart_;
+    isPlayStep.push_back(stepTicking_);
     if (stepTicking_) {
       ++playSteps;
       playTicks += ticked;
@@ -250,10 +252,26 @@ int main(int argc, char** argv) {
   // The loop began one step before its first step.
   const double start = stats.stepTimes.front() - 0.010;
 
-  // Paint wall time: from the paint's start to the return of its present.
-  const std::size_t paints = std::min(stats.paintTimes.size(), presents.size());
+  // Paint wall time: from the paint's start to the return of its present (the first present
+  // after that start; a frame shown before the loop's own paints is skipped).
+  // Paints while the puck moves (in the intervals before play steps): every step then changes
+  // the picture, so every refresh has something new to show.
+  long playPaints = 0;
+  for (std::size_t k = 0, i = 1; k < stats.paintTimes.size(); ++k) {
+    while (i < stats.stepTimes.size() && stats.stepTimes[i] < stats.paintTimes[k]) ++i;
+    if (i < stats.stepTimes.size() && i < meter.isPlayStep.size() && meter.isPlayStep[i] &&
+        stats.stepTimes[i - 1] <= stats.paintTimes[k])
+      ++playPaints;
+  }
+  std::vector<double> paintEnds;
+  for (std::size_t k = 0, j = 0; k < stats.paintTimes.size(); ++k) {
+    while (j < presents.size() && presents[j] < stats.paintTimes[k]) ++j;
+    if (j == presents.size()) break;
+    paintEnds.push_back(presents[j++]);
+  }
+  const std::size_t paints = paintEnds.size();
   std::vector<double> paintWallMs, paintCpuMs;
-  for (std::size_t k = 0; k < paints; ++k) paintWallMs.push_back((presents[k] - stats.paintTimes[k]) * 1000);
+  for (std::size_t k = 0; k < paints; ++k) paintWallMs.push_back((paintEnds[k] - stats.paintTimes[k]) * 1000);
   for (double c : stats.paintCpu) paintCpuMs.push_back(c * 1000);
 
   // Step intervals, and which long ones had a paint finishing inside them (a paint held the
@@ -267,8 +285,8 @@ int main(int argc, char** argv) {
     const double gap = (b - a) * 1000;
     intervals.push_back(gap);
     if (a - start >= 1.0) intervalsAfterFirst.push_back(gap);
-    while (k < paints && presents[k] <= a) ++k;
-    heldBy.push_back(k < paints && presents[k] <= b ? static_cast<long>(k) : -1);
+    while (k < paints && paintEnds[k] <= a) ++k;
+    heldBy.push_back(k < paints && paintEnds[k] <= b ? static_cast<long>(k) : -1);
     if (gap > 11) {
       ++over11;
       if (heldBy.back() >= 0) ++over11Painted;
@@ -286,12 +304,13 @@ int main(int argc, char** argv) {
   const double maxAfter = Percentile(intervalsAfterFirst, 100);
   const double playStepsPerSecond = meter.playSeconds > 0 ? meter.playSteps / meter.playSeconds : 0;
   const double playTicksPerSecond = meter.playSeconds > 0 ? meter.playTicks / meter.playSeconds : 0;
+  const double playPaintsPerSecond = meter.playSeconds > 0 ? playPaints / meter.playSeconds : 0;
   const bool paintTargetApplies = width == 345 && height == 540;
 
   const bool stepsOk = std::fabs(stepsPerSecond - 100) <= 0.5;
   const bool p99Ok = p99 <= 11;
   const bool maxOk = maxAfter <= 20;
-  const bool paintsOk = std::fabs(paintsPerSecond - 60) <= 1;
+  const bool paintsOk = std::fabs(playPaintsPerSecond - 60) <= 1;
   const bool ticksOk = meter.playSteps > 0 && meter.missedTicks == 0 && meter.extraTicks == 0;
 
   std::printf("loop_probe: %.1f s at %d x %d, driver %s, %s, %dx MSAA, load average %s -> %s\n",
@@ -304,8 +323,9 @@ int main(int argc, char** argv) {
               Percentile(intervals, 50), p99, Percentile(intervals, 100), Mark(p99Ok));
   std::printf("  max interval after 1 s   %8.2f ms                      target <= 20       %s\n",
               maxAfter, Mark(maxOk));
-  std::printf("  paints/s                 %8.2f                         target 60 +- 1     %s\n",
-              paintsPerSecond, paintTargetApplies ? Mark(paintsOk) : "(may drop at this size)");
+  std::printf("  paints/s while it moves  %8.2f  (%.2f over the whole run)  target 60 +- 1  %s\n",
+              playPaintsPerSecond, paintsPerSecond,
+              paintTargetApplies ? Mark(paintsOk) : "(may drop at this size)");
   std::printf("  paint CPU ms             median %.2f  p99 %.2f  max %.2f   (loop thread)\n",
               Percentile(paintCpuMs, 50), Percentile(paintCpuMs, 99), Percentile(paintCpuMs, 100));
   std::printf("  paint wall ms            median %.2f  p99 %.2f  max %.2f   (start to present)\n",
