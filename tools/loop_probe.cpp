@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -317,6 +318,9 @@ int main(int argc, char** argv) {
               seconds, width, height, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               application.GetWindow().Samples(), loadBefore.c_str(), LoadAverage().c_str());
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0)
+    std::printf("  note: the offscreen driver's present does not flush; a software GL then batches\n"
+                "  many frames and draws them in one long stall. Measure under X or Xvfb.\n");
   std::printf("  clock steps/s            %8.2f                         target 100 +- 0.5  %s\n",
               stepsPerSecond, Mark(stepsOk));
   std::printf("  step interval ms         median %.2f  p99 %.2f  max %.2f   target p99 <= 11   %s\n",
