@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
   stats.stepTimes.reserve(expectedSteps);
   stats.paintTimes.reserve(expectedSteps);
   stats.paintCpu.reserve(expectedSteps);
+  meter.isPlayStep.reserve(expectedSteps);
   app::LoopOptions options;
   options.runSeconds = seconds;
   options.stats = &stats;
