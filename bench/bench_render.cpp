@@ -125,7 +125,7 @@ void BM_RenderFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + ", " +
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-                 std::to_string(rig.application.GetWindow().Samples()) + "x MSAA");
+                 std::to_string(rig.application.Renderer().Samples()) + "x MSAA");
 }
 BENCHMARK(BM_RenderFrame)
     ->Args({345, 540})

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   }
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  for (int samples : {4, 0}) {
+  for (int samples : {0}) {  // the same window as the game's
     SetAttributes(samples);
     window = SDL_CreateWindow("Rinkado", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 345, 540,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

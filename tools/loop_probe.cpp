@@ -20,6 +20,7 @@
 #include <epoxy/gl.h>
 
 #include "app/application.h"
+#include "render/gl_renderer.h"
 #include "game/principale.h"
 #include "platform/random.h"
 
@@ -318,7 +319,7 @@ int main(int argc, char** argv) {
   std::printf("loop_probe: %.1f s at %d x %d, driver %s, %s, %dx MSAA, load average %s -> %s\n",
               seconds, width, height, SDL_GetCurrentVideoDriver(),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              application.GetWindow().Samples(), loadBefore.c_str(), LoadAverage().c_str());
+              application.Renderer().Samples(), loadBefore.c_str(), LoadAverage().c_str());
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0)
     std::printf("  note: the offscreen driver's present does not flush; a software GL then batches\n"
                 "  many frames and draws them in one long stall. Measure under X or Xvfb.\n");

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -189,6 +190,13 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   constexpr double kStep = platform::AnimationClock::kStepInterval;
   auto& clock = platform::AnimationClock::Instance();
 
+  // The first frame is drawn before the clock starts: its one-off costs (shader variants,
+  // texture upload, mipmaps: 150 to 280 ms under a software GL) then never hold a step back,
+  // nor trip the stall rule below and drop steps.
+  form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+  PaintNow(form);
+  if (options.stats) options.stats->firstPresent = WallSeconds();
+
   // The clock reads the scheduled time of the step it is running, so a step that runs late
   // (a slow paint, a busy machine) is followed by catch-up steps of exactly 10 ms each.
   const double start = WallSeconds();
@@ -205,11 +213,10 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   }
   const double paintInterval = 1.0 / paintRate;
 
-  form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
   double nextStep = start + kStep;
-  double nextPaint = start;
+  double nextPaint = start + paintInterval;
   bool quit = false;
-  bool presented = false;
+  double paintCost = 0;  // recent paints' wall time, a slowly decaying maximum
 
   while (!quit) {
     SDL_Event event;
@@ -221,7 +228,9 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
 
     // After a long stall (suspend, debugger) the past is not replayed.
     if (now - nextStep > 0.25) nextStep = now;
+    bool stepped = false;
     while (now >= nextStep) {
+      stepped = true;
       scheduled = nextStep;
       if (options.beforeStep) options.beforeStep(nextStep - start);
       clock.Step();
@@ -229,15 +238,16 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
       nextStep += kStep;
     }
 
-    if (form.NeedsPaint() && now >= nextPaint) {
+    // A paint that would not end before the next step is due waits for that step and goes
+    // right after it: then it holds no step back unless it is longer than a whole step.
+    const bool fits = stepped || nextStep - WallSeconds() >= paintCost;
+    if (form.NeedsPaint() && now >= nextPaint && fits) {
       const double cpu0 = ThreadCpuSeconds();
+      const double wall0 = WallSeconds();
       if (options.stats) options.stats->paintTimes.push_back(now);
       PaintNow(form);
+      paintCost = std::max(WallSeconds() - wall0, paintCost * 0.9);
       if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
-      if (!presented) {
-        presented = true;
-        if (options.stats) options.stats->firstPresent = WallSeconds();
-      }
       // Keep to the display's cadence; after a late paint start the cadence again from now.
       nextPaint += paintInterval;
       if (nextPaint < now) nextPaint = now + paintInterval;
@@ -245,7 +255,7 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     }
 
     double wake = nextStep;
-    if (form.NeedsPaint() && nextPaint < wake) wake = nextPaint;
+    if (form.NeedsPaint() && nextPaint < wake && fits) wake = nextPaint;
     const double wait = wake - WallSeconds();
     if (wait > 0.002) {
       // Wake early for input; the remainder is slept precisely below.

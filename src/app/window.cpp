@@ -70,8 +70,9 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
 
-  // Multisampling first, then without: some drivers refuse the window or the context with it.
-  for (int samples : {4, 0}) {
+  // No multisampled window: the renderer smooths edges in a target of its own where the GPU
+  // does it cheaply, and a software rasteriser is spared the cost.
+  for (int samples : {0}) {
     SetContextAttributes(samples);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                width, height, flags);

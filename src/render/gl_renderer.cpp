@@ -184,7 +184,44 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() { Release(); }
 
+void GlRenderer::ReleaseMsaaTarget() {
+  if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+  msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+  msaaW_ = msaaH_ = 0;
+}
+
+bool GlRenderer::BindMsaaTarget(int w, int h) {
+  if (msaaFbo_ && w == msaaW_ && h == msaaH_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    return true;
+  }
+  ReleaseMsaaTarget();
+  glGenFramebuffers(1, &msaaFbo_);
+  glGenRenderbuffers(1, &msaaColor_);
+  glGenRenderbuffers(1, &msaaDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Drawn straight to the window from now on, without smoothing.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ReleaseMsaaTarget();
+    msaaSamples_ = 0;
+    return false;
+  }
+  msaaW_ = w;
+  msaaH_ = h;
+  return true;
+}
+
 void GlRenderer::Release() {
+  ReleaseMsaaTarget();
   if (!ready_ && !meshProgram_ && !lineProgram_ && !canvasProgram_) return;
   for (auto& [mesh, gpu] : meshes_) {
     glDeleteVertexArrays(1, &gpu.vao);
@@ -219,6 +256,16 @@ bool GlRenderer::Init(std::string* error) {
     Release();
     return false;
   }
+
+  // Smooth edges where the GPU does it cheaply; a software rasteriser pays for every sample.
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = rendererName ? rendererName : "";
+  const bool software = name.find("llvmpipe") != std::string::npos ||
+                        name.find("softpipe") != std::string::npos ||
+                        name.find("swrast") != std::string::npos;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  msaaSamples_ = software || maxSamples < 2 ? 0 : (maxSamples < 4 ? maxSamples : 4);
 
   auto& u = meshUniforms_;
   const GLuint p = meshProgram_;
@@ -297,6 +344,7 @@ void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float w
   windowH_ = windowH > 0 ? windowH : static_cast<float>(drawableH);
   scale_ = windowW_ > 0 && drawableW > 0 ? static_cast<float>(drawableW) / windowW_ : 1.0f;
   batch_.clear();
+  if (msaaSamples_ > 0 && drawableW > 0 && drawableH > 0) BindMsaaTarget(drawableW, drawableH);
   glViewport(0, 0, drawableW, drawableH);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -311,6 +359,15 @@ void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float w
 void GlRenderer::EndFrame() {
   if (inScene_) EndScene();
   Flush2D();
+  if (msaaSamples_ > 0 && msaaFbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, msaaW_, msaaH_, 0, 0, msaaW_, msaaH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  // Hand the frame to the driver now: some presents (the offscreen driver's) never flush, and
+  // a software rasteriser would then pile frames up and draw them in one long stall.
+  glFlush();
   RENDER_CHECK_GL("frame");
 }
 
@@ -522,6 +579,46 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   return &gpu;
 }
 
+namespace {
+
+// Halves an RGBA8 image with a 2 x 2 box filter (odd edges repeat their last row or column).
+void HalveImage(const std::vector<std::uint8_t>& from, int w, int h, std::vector<std::uint8_t>& to,
+                int& tw, int& th) {
+  tw = w > 1 ? w / 2 : 1;
+  th = h > 1 ? h / 2 : 1;
+  to.resize(static_cast<std::size_t>(tw) * th * 4);
+  for (int y = 0; y < th; ++y) {
+    const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+    for (int x = 0; x < tw; ++x) {
+      const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+      for (int c = 0; c < 4; ++c) {
+        const auto at = [&](int px, int py) {
+          return static_cast<unsigned>(from[(static_cast<std::size_t>(py) * w + px) * 4 + c]);
+        };
+        const unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+        to[(static_cast<std::size_t>(y) * tw + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The mip chain is built here rather than by glGenerateMipmap: a software GL compiles a blit
+// program for that call, which costs the first frame about a tenth of a second.
+void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap) {
+  std::vector<std::uint8_t> level = bitmap.rgba, next;
+  int w = bitmap.width, h = bitmap.height;
+  for (int index = 1; w > 1 || h > 1; ++index) {
+    int nw = 0, nh = 0;
+    HalveImage(level, w, h, next, nw, nh);
+    glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    w = nw;
+    h = nh;
+  }
+}
+
 unsigned int GlRenderer::TextureFor(const std::shared_ptr<const platform::TBitmap>& bitmap) {
   if (!bitmap || bitmap->IsEmpty() ||
       bitmap->rgba.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height * 4)
@@ -535,7 +632,7 @@ unsigned int GlRenderer::TextureFor(const std::shared_ptr<const platform::TBitma
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->width, bitmap->height, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, bitmap->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipLevels(*bitmap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -34,6 +34,9 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   void BeginFrame(int drawableW, int drawableH, float windowW, float windowH);
   void EndFrame();  // draws what the 2D batch still holds
   float Scale() const { return scale_; }
+  // Samples of the multisampled target the frames are drawn into (0: drawn straight to the
+  // window). Software rasterisers get none: on them it doubles the cost of every frame.
+  int Samples() const { return msaaSamples_; }
 
   // The last frame's pixels, RGBA, rows top to bottom (for tests and tools; slow).
   std::vector<std::uint8_t> ReadPixels(int& w, int& h);
@@ -106,6 +109,12 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   void Release();
 
   bool ready_ = false;
+  // Multisampled frame target, resolved into the window at the end of each frame.
+  unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  int msaaSamples_ = 0, msaaW_ = 0, msaaH_ = 0;
+  bool BindMsaaTarget(int w, int h);
+  void UploadMipLevels(const platform::TBitmap& bitmap);
+  void ReleaseMsaaTarget();
   int drawableW_ = 0, drawableH_ = 0;
   float windowW_ = 1, windowH_ = 1, scale_ = 1;
 
