@@ -17,7 +17,7 @@ using testing_support::RecordingContext;
 
 namespace {
 
-TFloatAnimation* Looping(TFmxObject& parent, const char* path, float start, float stop,
+TFloatAnimation* Looping(TObject& parent, const char* path, float start, float stop,
                          float duration, TInterpolationType interpolation) {
   auto* animation = new TFloatAnimation;
   animation->SetParent(&parent);
@@ -52,7 +52,7 @@ void BM_ClockStep(benchmark::State& state) {
   TFloatAnimation* mainLoop = Looping(*scene.view, "RotationCenter.Y", 0, 1, 0.1f,
                                       TInterpolationType::Linear);
   mainLoop->Delay = 0.1f;
-  mainLoop->OnProcess = [&scene](TFmxObject*) {
+  mainLoop->OnProcess = [&scene](TObject*) {
     scene.board->RotationAngle.SetZ(scene.board->RotationAngle.Z() + 2);
     const TPoint3D p = scene.puck->Position.Point();
     const TPoint3D d = scene.puck->Position.DefaultValue.Normalize();
@@ -67,7 +67,7 @@ void BM_ClockStep(benchmark::State& state) {
   TFloatAnimation* spin =
       Looping(*scene.disc, "RotationAngle.Y", 0, 360, 1, TInterpolationType::Linear);
   int processed = 0;
-  spin->OnProcess = [&processed](TFmxObject*) { ++processed; };
+  spin->OnProcess = [&processed](TObject*) { ++processed; };
   for (TFloatAnimation* a : {mainLoop, fade, cpuGlide, playerGlide, spin}) a->Start();
 
   if (!CounterIsLive(state, atStart)) return;
@@ -89,7 +89,7 @@ void BM_PaintScene(benchmark::State& state) {
   PlatformScene scene;
   RecordingContext context;
   int rendered = 0;
-  auto onRender = [&rendered](TFmxObject* sender, TContext3D&) {
+  auto onRender = [&rendered](TObject* sender, TContext3D&) {
     // What the rebound handler reads on every paint.
     auto* paddle = static_cast<TControl3D*>(sender);
     benchmark::DoNotOptimize(paddle->AbsoluteToLocal3D({0, 0, 6}));

@@ -138,7 +138,7 @@ class PlayMeter {
  public:
   explicit PlayMeter(TfPrincipale& form) : f_(form) {
     auto original = f_.aniBouclePrincipale->OnProcess;
-    f_.aniBouclePrincipale->OnProcess = [this, original](TFmxObject* sender) {
+    f_.aniBouclePrincipale->OnProcess = [this, original](TObject* sender) {
       const bool inPlay = f_.jeu == 2;
       original(sender);
       if (inPlay) ++ticks_;

@@ -7,16 +7,16 @@ using namespace platform;
 TfPrincipale::TfPrincipale(std::shared_ptr<const TBitmap> stoneTexture) {
   // The six fields start at zero (their initialisers). While the scene loads, settings are only
   // stored; when loading ends the main loop, stored as enabled, starts running.
-  TFmxObject::BeginLoading();
+  TObject::BeginLoading();
   BuildScene(std::move(stoneTexture));
-  TFmxObject::EndLoading(*this);
+  TObject::EndLoading(*this);
 
   // Ticks come only from the event loop, so FormCreate finishes before the first one.
-  OnCreate = [this](TFmxObject* sender) { FormCreate(sender); };
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnCreate(this);
 }
 
-void TfPrincipale::FormCreate(TFmxObject* /*Sender*/) {
+void TfPrincipale::FormCreate(TObject* /*Sender*/) {
   cubeBande->SetVisible(false);
   dmyPalet->SetVisible(false);
   palet->SetVisible(false);
@@ -33,7 +33,7 @@ void TfPrincipale::initialiserPlateau() {
   TControl3D* copy = raquetteJoueur->Clone();
   copy->SetParent(dmyPrincipal);
   copy->Position.SetY(-18);
-  copy->OnRender = [this](TFmxObject* sender, TContext3D& context) {
+  copy->OnRender = [this](TObject* sender, TContext3D& context) {
     raquetteJoueurRender(sender, context);
   };
   copy->HitTest = false;  // clicks over it reach the table behind

@@ -56,39 +56,39 @@ class TfPrincipale : public platform::TForm {
   float tempsReactionIA = 0;  // fixed part of the computer paddle's move time, seconds
 
   // Start-up.
-  void FormCreate(platform::TFmxObject* Sender);
+  void FormCreate(platform::TObject* Sender);
   void initialiserPlateau();
 
   // States and the main-loop tick.
-  void aniBouclePrincipaleProcess(platform::TFmxObject* Sender);
-  void actAideExecute(platform::TFmxObject* Sender);
-  void memAideClick(platform::TFmxObject* Sender);
+  void aniBouclePrincipaleProcess(platform::TObject* Sender);
+  void actAideExecute(platform::TObject* Sender);
+  void memAideClick(platform::TObject* Sender);
   void RetourMenu();
-  void bordDroitClick(platform::TFmxObject* Sender);
-  void affichage3DClick(platform::TFmxObject* Sender);
+  void bordDroitClick(platform::TObject* Sender);
+  void affichage3DClick(platform::TObject* Sender);
 
   // Serve and the cycle between points.
-  void actJouerExecute(platform::TFmxObject* Sender);
+  void actJouerExecute(platform::TObject* Sender);
   void Service();
-  void aniBouclePrincipaleFinish(platform::TFmxObject* Sender);
-  void disparitionFinish(platform::TFmxObject* Sender);
-  void apparitionFinish(platform::TFmxObject* Sender);
+  void aniBouclePrincipaleFinish(platform::TObject* Sender);
+  void disparitionFinish(platform::TObject* Sender);
+  void apparitionFinish(platform::TObject* Sender);
 
   // Puck step, paddle rebound, computer opponent.
   void DeplacementPalet();
-  void raquetteJoueurRender(platform::TFmxObject* Sender, platform::TContext3D& Context);
+  void raquetteJoueurRender(platform::TObject* Sender, platform::TContext3D& Context);
   void CPU();
-  void tbDifficulteTracking(platform::TFmxObject* Sender);
+  void tbDifficulteTracking(platform::TObject* Sender);
 
   // Player's paddle.
-  void raquetteJoueurMouseDown(platform::TFmxObject* Sender, platform::TMouseButton Button,
+  void raquetteJoueurMouseDown(platform::TObject* Sender, platform::TMouseButton Button,
                                platform::TShiftState Shift, float X, float Y,
                                const platform::TVector3D& RayPos,
                                const platform::TVector3D& RayDir);
-  void raquetteJoueurMouseMove(platform::TFmxObject* Sender, platform::TShiftState Shift, float X,
+  void raquetteJoueurMouseMove(platform::TObject* Sender, platform::TShiftState Shift, float X,
                                float Y, const platform::TVector3D& RayPos,
                                const platform::TVector3D& RayDir);
-  void raquetteJoueurMouseUp(platform::TFmxObject* Sender, platform::TMouseButton Button,
+  void raquetteJoueurMouseUp(platform::TObject* Sender, platform::TMouseButton Button,
                              platform::TShiftState Shift, float X, float Y,
                              const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
 

@@ -45,6 +45,6 @@ void TfPrincipale::CPU() {
   CPUAI->Start();
 }
 
-void TfPrincipale::tbDifficulteTracking(TFmxObject* /*Sender*/) {
+void TfPrincipale::tbDifficulteTracking(TObject* /*Sender*/) {
   tempsReactionIA = tbDifficulte->Value() / 10;
 }

@@ -16,7 +16,7 @@ float RayReach(const TVector3D& RayPos, const TVector3D& RayDir) {
 
 }  // namespace
 
-void TfPrincipale::raquetteJoueurMouseDown(TFmxObject* Sender, TMouseButton /*Button*/,
+void TfPrincipale::raquetteJoueurMouseDown(TObject* Sender, TMouseButton /*Button*/,
                                            TShiftState Shift, float /*X*/, float /*Y*/,
                                            const TVector3D& RayPos, const TVector3D& RayDir) {
   if (!(Shift & ssLeft)) return;
@@ -27,7 +27,7 @@ void TfPrincipale::raquetteJoueurMouseDown(TFmxObject* Sender, TMouseButton /*Bu
   paddle->Position.DefaultValue = TPoint3D{at.X - RayReach(RayPos, RayDir), at.Y, at.Z};
 }
 
-void TfPrincipale::raquetteJoueurMouseMove(TFmxObject* Sender, TShiftState Shift, float /*X*/,
+void TfPrincipale::raquetteJoueurMouseMove(TObject* Sender, TShiftState Shift, float /*X*/,
                                            float /*Y*/, const TVector3D& RayPos,
                                            const TVector3D& RayDir) {
   // The new place is shown by the next paint that the tick asks for, not by one per move.
@@ -46,7 +46,7 @@ void TfPrincipale::raquetteJoueurMouseMove(TFmxObject* Sender, TShiftState Shift
   affichage3D->EndUpdate();
 }
 
-void TfPrincipale::raquetteJoueurMouseUp(TFmxObject* Sender, TMouseButton /*Button*/,
+void TfPrincipale::raquetteJoueurMouseUp(TObject* Sender, TMouseButton /*Button*/,
                                          TShiftState /*Shift*/, float /*X*/, float /*Y*/,
                                          const TVector3D& /*RayPos*/, const TVector3D& /*RayDir*/) {
   if (Sender == raquetteJoueur)

@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-void TfPrincipale::raquetteJoueurRender(TFmxObject* Sender, TContext3D& /*Context*/) {
+void TfPrincipale::raquetteJoueurRender(TObject* Sender, TContext3D& /*Context*/) {
   auto* paddle = dynamic_cast<TControl3D*>(Sender);
   if (!paddle) return;
 

@@ -19,7 +19,7 @@ glm::quat StoredQuaternion(float x, float y, float z, float w) {
 }
 
 template <class T>
-T* Make(TFmxObject* parent, const char* name) {
+T* Make(TObject* parent, const char* name) {
   auto* object = new T;
   object->Name = name;
   if (parent) object->SetParent(parent);
@@ -30,8 +30,8 @@ T* Make(TFmxObject* parent, const char* name) {
 
 void TfPrincipale::BuildScene(std::shared_ptr<const TBitmap> stoneTexture) {
   // Handlers are the form's methods; these turn one into the event type the platform wants.
-  auto notify = [this](void (TfPrincipale::*method)(TFmxObject*)) {
-    return TNotifyEvent([this, method](TFmxObject* sender) { (this->*method)(sender); });
+  auto notify = [this](void (TfPrincipale::*method)(TObject*)) {
+    return TNotifyEvent([this, method](TObject* sender) { (this->*method)(sender); });
   };
 
   Name = "fPrincipale";
@@ -96,19 +96,19 @@ void TfPrincipale::BuildScene(std::shared_ptr<const TBitmap> stoneTexture) {
   raquetteJoueur->SetSize(3.5f, 1.5f, 1);
   raquetteJoueur->Cursor = TCursor::crHandPoint;
   raquetteJoueur->MaterialSource = aquamarine;
-  raquetteJoueur->OnMouseDown = [this](TFmxObject* s, TMouseButton b, TShiftState sh, float x,
+  raquetteJoueur->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, float x,
                                        float y, const TVector3D& pos, const TVector3D& dir) {
     raquetteJoueurMouseDown(s, b, sh, x, y, pos, dir);
   };
-  raquetteJoueur->OnMouseMove = [this](TFmxObject* s, TShiftState sh, float x, float y,
+  raquetteJoueur->OnMouseMove = [this](TObject* s, TShiftState sh, float x, float y,
                                        const TVector3D& pos, const TVector3D& dir) {
     raquetteJoueurMouseMove(s, sh, x, y, pos, dir);
   };
-  raquetteJoueur->OnMouseUp = [this](TFmxObject* s, TMouseButton b, TShiftState sh, float x,
+  raquetteJoueur->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, float x,
                                      float y, const TVector3D& pos, const TVector3D& dir) {
     raquetteJoueurMouseUp(s, b, sh, x, y, pos, dir);
   };
-  raquetteJoueur->OnRender = [this](TFmxObject* s, TContext3D& c) { raquetteJoueurRender(s, c); };
+  raquetteJoueur->OnRender = [this](TObject* s, TContext3D& c) { raquetteJoueurRender(s, c); };
 
   // The puck's frame; its position is the puck's, its Position.DefaultValue the direction.
   dmyPalet = Make<TDummy>(dmyPrincipal, "dmyPalet");

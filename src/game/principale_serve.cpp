@@ -6,7 +6,7 @@
 
 using namespace platform;
 
-void TfPrincipale::actJouerExecute(TFmxObject* /*Sender*/) {
+void TfPrincipale::actJouerExecute(TObject* /*Sender*/) {
   txtGagne->SetVisible(false);
   txtGagne->RotationAngle.SetX(0);
   scoreJoueur = 0;
@@ -31,15 +31,15 @@ void TfPrincipale::Service() {
   apparition->Start();
 }
 
-void TfPrincipale::aniBouclePrincipaleFinish(TFmxObject* /*Sender*/) {
+void TfPrincipale::aniBouclePrincipaleFinish(TObject* /*Sender*/) {
   // Runs twice per goal (inside StopAtCurrent and again when the tick returns); the second
   // start merely starts the fade-out over at the same instant.
   disparition->Start();
 }
 
-void TfPrincipale::disparitionFinish(TFmxObject* /*Sender*/) { Service(); }
+void TfPrincipale::disparitionFinish(TObject* /*Sender*/) { Service(); }
 
-void TfPrincipale::apparitionFinish(TFmxObject* /*Sender*/) {
+void TfPrincipale::apparitionFinish(TObject* /*Sender*/) {
   // A "Jouer" pressed just before a goal leaves a fade-in running beside that goal's fade-out.
   // If the fade-in ends first, restarting the loop now would tick from the spot where the
   // goal was scored and score it again; the pending fade-out serves and fades in again, and

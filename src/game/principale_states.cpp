@@ -3,7 +3,7 @@
 
 using namespace platform;
 
-void TfPrincipale::aniBouclePrincipaleProcess(TFmxObject* /*Sender*/) {
+void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {
   // Each state's effects are applied on every tick, not on the change, so a handler only has
   // to assign jeu.
   switch (jeu) {
@@ -47,14 +47,14 @@ void TfPrincipale::aniBouclePrincipaleProcess(TFmxObject* /*Sender*/) {
   }
 }
 
-void TfPrincipale::actAideExecute(TFmxObject* /*Sender*/) { jeu = 5; }
+void TfPrincipale::actAideExecute(TObject* /*Sender*/) { jeu = 5; }
 
-void TfPrincipale::memAideClick(TFmxObject* /*Sender*/) { jeu = 1; }
+void TfPrincipale::memAideClick(TObject* /*Sender*/) { jeu = 1; }
 
 void TfPrincipale::RetourMenu() {
   if (jeu == 3 || jeu == 4) jeu = 1;
 }
 
-void TfPrincipale::bordDroitClick(TFmxObject* /*Sender*/) { RetourMenu(); }
+void TfPrincipale::bordDroitClick(TObject* /*Sender*/) { RetourMenu(); }
 
-void TfPrincipale::affichage3DClick(TFmxObject* /*Sender*/) { RetourMenu(); }
+void TfPrincipale::affichage3DClick(TObject* /*Sender*/) { RetourMenu(); }

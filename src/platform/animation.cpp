@@ -174,7 +174,7 @@ float TFloatAnimation::Interpolate(float u, TInterpolationType interpolation, TA
 }
 
 bool TFloatAnimation::ParentIsHiddenControl() const {
-  const TFmxObject* parent = Parent();
+  const TObject* parent = Parent();
   if (auto* control = dynamic_cast<const TControl*>(parent)) return !control->Visible();
   if (auto* object = dynamic_cast<const TControl3D*>(parent)) return !object->Visible();
   return false;

@@ -56,7 +56,7 @@ class AnimationClock {
   bool stepping_ = false;
 };
 
-class TFloatAnimation : public TFmxObject {
+class TFloatAnimation : public TObject {
  public:
   TFloatAnimation() = default;
   ~TFloatAnimation() override;

@@ -30,15 +30,15 @@ constexpr float FontSize = 14;
 // ---------------------------------------------------------------------------------------------
 // Layout
 
-void AlignChildren(TFmxObject& parent, float width, float height) {
+void AlignChildren(TObject& parent, float width, float height) {
   float bottom = height;
-  for (TFmxObject* child : parent.Children()) {
+  for (TObject* child : parent.Children()) {
     auto* control = dynamic_cast<TControl*>(child);
     if (!control || control->Align != TAlignLayout::Bottom) continue;
     bottom -= control->Height();
     control->SetBounds(0, bottom, width, control->Height());
   }
-  for (TFmxObject* child : parent.Children()) {
+  for (TObject* child : parent.Children()) {
     auto* control = dynamic_cast<TControl*>(child);
     if (!control || control->Align != TAlignLayout::Client) continue;
     control->SetBounds(0, 0, width, bottom > 0 ? bottom : 0);
@@ -65,7 +65,7 @@ void TControl::SetBounds(float x, float y, float w, float h) {
 
 TRectF TControl::AbsoluteRect() const {
   float left = x_, top = y_;
-  for (const TFmxObject* object = Parent(); object; object = object->Parent()) {
+  for (const TObject* object = Parent(); object; object = object->Parent()) {
     if (auto* control = dynamic_cast<const TControl*>(object)) {
       left += control->x_;
       top += control->y_;
@@ -89,7 +89,7 @@ void TControl::SetOpacity(float v) {
 void TControl::Realign() { AlignChildren(*this, width_, height_); }
 
 TForm* TControl::Form() const {
-  for (TFmxObject* object = Parent(); object; object = object->Parent()) {
+  for (TObject* object = Parent(); object; object = object->Parent()) {
     if (auto* form = dynamic_cast<TForm*>(object)) return form;
   }
   return nullptr;
@@ -166,7 +166,7 @@ FloatPropertyRef TControl::FindFloatProperty(std::string_view path) {
 void TControl::PaintTree(TCanvas& canvas) const {
   if (!visible_) return;
   Paint(canvas);
-  for (TFmxObject* child : Children()) {
+  for (TObject* child : Children()) {
     if (auto* control = dynamic_cast<const TControl*>(child)) control->PaintTree(canvas);
   }
 }

@@ -19,9 +19,9 @@ enum class TAlignLayout { None, Client, Bottom };
 enum class TKey { Left, Right, Up, Down, Home, End, Tab, Enter, Space, Other };
 
 // Lays out the Client and Bottom aligned controls among parent's children in a w x h area.
-void AlignChildren(TFmxObject& parent, float width, float height);
+void AlignChildren(TObject& parent, float width, float height);
 
-class TControl : public TFmxObject {
+class TControl : public TObject {
  public:
   float X() const { return x_; }
   float Y() const { return y_; }
@@ -87,7 +87,7 @@ class TPanel : public TControl {
   void Paint(TCanvas& canvas) const override;
 };
 
-class TAction : public TFmxObject {
+class TAction : public TObject {
  public:
   std::string Text;
   bool Enabled = true;
@@ -95,10 +95,10 @@ class TAction : public TFmxObject {
   void Execute();
 };
 
-class TActionList : public TFmxObject {};
+class TActionList : public TObject {};
 
 // Holds the look of the standard controls; the look itself lives in the controls' Paint.
-class TStyleBook : public TFmxObject {};
+class TStyleBook : public TObject {};
 
 class TButton : public TControl {
  public:

@@ -156,7 +156,7 @@ void TForm::MouseUp(TMouseButton button, TShiftState keys, float x, float y) {
   }
   Deliver(kUp, target, button, shift, x, y);
 
-  TFmxObject* pressed = pressedObject_;
+  TObject* pressed = pressedObject_;
   pressedObject_ = nullptr;
   pressed2D_ = nullptr;
   if (button == TMouseButton::mbLeft && pressed) {
@@ -201,8 +201,8 @@ void TForm::KeyDown(TKey key) {
     // Next focusable visible control in tab order.
     std::vector<TControl*> focusable;
     struct Walker {
-      static void Collect(const TFmxObject& object, std::vector<TControl*>& out) {
-        for (TFmxObject* child : object.Children()) {
+      static void Collect(const TObject& object, std::vector<TControl*>& out) {
+        for (TObject* child : object.Children()) {
           auto* control = dynamic_cast<TControl*>(child);
           if (!control || !control->Visible()) continue;
           if (control->CanFocus && control->Enabled) out.push_back(control);

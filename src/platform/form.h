@@ -12,7 +12,7 @@ namespace platform {
 
 class TViewport3D;
 
-class TForm : public TFmxObject {
+class TForm : public TObject {
  public:
   TForm();
   ~TForm() override;
@@ -40,7 +40,7 @@ class TForm : public TFmxObject {
   void SetFocused(TControl* control);
   TControl* Hovered() const { return hovered2D_; }
   TControl* Pressed() const { return pressed2D_; }
-  TFmxObject* Captured() const { return captured_; }
+  TObject* Captured() const { return captured_; }
   // The cursor for the pointer's current place.
   TCursor CurrentCursor() const { return cursor_; }
 
@@ -52,7 +52,7 @@ class TForm : public TFmxObject {
     TControl* control = nullptr;     // a 2D control (the viewport itself when no 3D hit)
     TControl3D* object = nullptr;    // a 3D object inside that viewport
     TViewport3D* viewport = nullptr;
-    TFmxObject* Object() const { return object ? static_cast<TFmxObject*>(object) : control; }
+    TObject* Object() const { return object ? static_cast<TObject*>(object) : control; }
   };
   Target TargetAt(float x, float y) const;
   void Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x, float y);
@@ -62,8 +62,8 @@ class TForm : public TFmxObject {
   bool invalid_ = true;
   TShiftState buttons_ = 0;
   Target capture_;
-  TFmxObject* captured_ = nullptr;
-  TFmxObject* pressedObject_ = nullptr;  // for clicks: press and release on the same object
+  TObject* captured_ = nullptr;
+  TObject* pressedObject_ = nullptr;  // for clicks: press and release on the same object
   TControl* pressed2D_ = nullptr;
   TControl* hovered2D_ = nullptr;
   TControl* focused_ = nullptr;

@@ -20,7 +20,7 @@ struct TBitmap {
   bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 
-class TLightMaterialSource : public TFmxObject {
+class TLightMaterialSource : public TObject {
  public:
   TAlphaColor Diffuse = 0xFFFFFFFF;
   TAlphaColor Ambient = 0xFF202020;

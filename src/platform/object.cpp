@@ -8,8 +8,8 @@
 
 namespace platform {
 
-int TFmxObject::loadingDepth_ = 0;
-long TFmxObject::liveCount_ = 0;
+int TObject::loadingDepth_ = 0;
+long TObject::liveCount_ = 0;
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -31,7 +31,7 @@ void SplitPath(std::string_view path, std::string_view& head, std::string_view& 
   }
 }
 
-TFmxObject::~TFmxObject() {
+TObject::~TObject() {
   --liveCount_;
   // Children go first; each one unhooks itself from this list as it dies.
   while (!children_.empty()) delete children_.back();
@@ -41,7 +41,7 @@ TFmxObject::~TFmxObject() {
   }
 }
 
-void TFmxObject::SetParent(TFmxObject* newParent) {
+void TObject::SetParent(TObject* newParent) {
   if (newParent == parent_ || newParent == this) return;
   if (parent_) {
     auto& siblings = parent_->children_;
@@ -52,25 +52,25 @@ void TFmxObject::SetParent(TFmxObject* newParent) {
   ParentChanged();
 }
 
-FloatPropertyRef TFmxObject::FindFloatProperty(std::string_view) { return {}; }
+FloatPropertyRef TObject::FindFloatProperty(std::string_view) { return {}; }
 
-void TFmxObject::EndLoading(TFmxObject& root) {
+void TObject::EndLoading(TObject& root) {
   if (loadingDepth_ > 0) --loadingDepth_;
   if (loadingDepth_ == 0) root.Loaded();
 }
 
-void TFmxObject::Loaded() {
+void TObject::Loaded() {
   DoLoaded();
   // Index loop: a starting animation's handlers may add children.
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->Loaded();
 }
 
-void TFmxObject::AnimateFloat(std::string_view propertyName, float newValue, float duration,
+void TObject::AnimateFloat(std::string_view propertyName, float newValue, float duration,
                               TAnimationType animationType, TInterpolationType interpolation) {
   // Stop the animations already driving this property; collect first, since stopping frees
   // temporaries and runs handlers that may change the children.
   std::vector<TFloatAnimation*> stopping;
-  for (TFmxObject* child : children_) {
+  for (TObject* child : children_) {
     auto* animation = dynamic_cast<TFloatAnimation*>(child);
     if (animation && animation->Running() && SameText(animation->PropertyName(), propertyName))
       stopping.push_back(animation);

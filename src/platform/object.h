@@ -1,4 +1,4 @@
-// TFmxObject: the root of every scene object, control and animation.
+// TObject: the root of every scene object, control and animation.
 // A parent owns its children (destroyed with it); an object has at most one parent.
 // Float properties are reachable by case-insensitive dotted paths ("Position.X") so that
 // animations can drive them.
@@ -13,10 +13,10 @@
 
 namespace platform {
 
-class TFmxObject;
+class TObject;
 class TFloatAnimation;
 
-using TNotifyEvent = std::function<void(TFmxObject* Sender)>;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // A resolved float property: where it lives and how to read and write it.
 struct FloatPropertyRef {
@@ -34,21 +34,21 @@ bool SameText(std::string_view a, std::string_view b);  // ASCII case-insensitiv
 // Splits "Head.Rest" at the first dot; rest is empty when there is none.
 void SplitPath(std::string_view path, std::string_view& head, std::string_view& rest);
 
-class TFmxObject {
+class TObject {
  public:
-  TFmxObject() { ++liveCount_; }
-  TFmxObject(const TFmxObject&) = delete;
-  TFmxObject& operator=(const TFmxObject&) = delete;
-  virtual ~TFmxObject();  // destroys the children, then leaves the parent
+  TObject() { ++liveCount_; }
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject();  // destroys the children, then leaves the parent
 
   std::string Name;
 
-  TFmxObject* Parent() const { return parent_; }
+  TObject* Parent() const { return parent_; }
   // Detaches from the old parent and appends as the new parent's last child.
   // Setting the parent it already has changes nothing; nullptr detaches (caller then owns it).
-  void SetParent(TFmxObject* newParent);
-  void AddObject(TFmxObject* child) { if (child) child->SetParent(this); }
-  const std::vector<TFmxObject*>& Children() const { return children_; }
+  void SetParent(TObject* newParent);
+  void AddObject(TObject* child) { if (child) child->SetParent(this); }
+  const std::vector<TObject*>& Children() const { return children_; }
 
   // Finds a float property by dotted path ("Opacity", "Position.X"); an empty ref when the
   // path does not resolve. Each class answers for its own properties.
@@ -65,7 +65,7 @@ class TFmxObject {
   // (an animation stored enabled does not start, a track bar raises no tracking event).
   // EndLoading then tells every object of the tree that it has loaded, in tree order.
   static void BeginLoading() { ++loadingDepth_; }
-  static void EndLoading(TFmxObject& root);
+  static void EndLoading(TObject& root);
   static bool IsLoading() { return loadingDepth_ > 0; }
 
   // Objects alive in the program, so that soak runs can tell a leak from a steady scene.
@@ -76,8 +76,8 @@ class TFmxObject {
   virtual void ParentChanged() {}
 
  private:
-  TFmxObject* parent_ = nullptr;
-  std::vector<TFmxObject*> children_;
+  TObject* parent_ = nullptr;
+  std::vector<TObject*> children_;
   static int loadingDepth_;
   static long liveCount_;
   void Loaded();

@@ -144,7 +144,7 @@ void TControl3D::InvalidateFramesOfSubtree() {
   // parent's first.
   if (!framesValid_) return;
   framesValid_ = false;
-  for (TFmxObject* child : Children()) {
+  for (TObject* child : Children()) {
     if (auto* object = dynamic_cast<TControl3D*>(child)) object->InvalidateFramesOfSubtree();
   }
 }
@@ -245,7 +245,7 @@ TPoint3D TControl3D::LocalToAbsolute3D(TPoint3D p) const {
 }
 
 TViewport3D* TControl3D::Viewport() const {
-  for (TFmxObject* object = Parent(); object; object = object->Parent()) {
+  for (TObject* object = Parent(); object; object = object->Parent()) {
     if (auto* viewport = dynamic_cast<TViewport3D*>(object)) return viewport;
   }
   return nullptr;
@@ -258,7 +258,7 @@ void TControl3D::Repaint() const {
 TControl3D* TControl3D::Clone() const {
   TControl3D* copy = NewInstance();
   CopyStoredTo(*copy);
-  for (TFmxObject* child : Children()) {
+  for (TObject* child : Children()) {
     if (auto* object = dynamic_cast<const TControl3D*>(child)) copy->AddObject(object->Clone());
   }
   return copy;

@@ -28,12 +28,12 @@ constexpr TShiftState ssMiddle = 1u << 5;
 
 enum class TCursor { crDefault, crHandPoint };
 
-using TMouseEvent3D = std::function<void(TFmxObject* Sender, TMouseButton Button, TShiftState Shift,
+using TMouseEvent3D = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
                                          float X, float Y, const TVector3D& RayPos,
                                          const TVector3D& RayDir)>;
-using TMouseMoveEvent3D = std::function<void(TFmxObject* Sender, TShiftState Shift, float X, float Y,
+using TMouseMoveEvent3D = std::function<void(TObject* Sender, TShiftState Shift, float X, float Y,
                                              const TVector3D& RayPos, const TVector3D& RayDir)>;
-using TRenderEvent = std::function<void(TFmxObject* Sender, TContext3D& Context)>;
+using TRenderEvent = std::function<void(TObject* Sender, TContext3D& Context)>;
 
 // Three floats of a 3D object (position, scale, rotation centre) with change notification.
 // DefaultValue is spare storage written raw: no notification, no frame change.
@@ -91,7 +91,7 @@ class TRotationAngle3D {
   float lastTurnedTo_[3] = {0, 0, 0};
 };
 
-class TControl3D : public TFmxObject {
+class TControl3D : public TObject {
  public:
   TControl3D();
   ~TControl3D() override;

@@ -16,8 +16,8 @@ namespace {
 constexpr float kCameraDistance = 20.0f;
 constexpr float kCameraElevation = 20.0f;  // degrees above the X-Z plane, on the -Y side
 
-const TLight* FindLight(const TFmxObject& object) {
-  for (TFmxObject* child : object.Children()) {
+const TLight* FindLight(const TObject& object) {
+  for (TObject* child : object.Children()) {
     auto* light = dynamic_cast<const TLight*>(child);
     if (light && light->Visible() && light->Enabled) return light;
     if (dynamic_cast<const TControl3D*>(child)) {
@@ -30,7 +30,7 @@ const TLight* FindLight(const TFmxObject& object) {
 void PickIn(const TControl3D& object, const Ray& ray, TControl3D*& best, float& bestT) {
   if (!object.Visible()) return;
   // Children first, so that on a tie the child wins.
-  for (TFmxObject* child : object.Children()) {
+  for (TObject* child : object.Children()) {
     if (auto* child3D = dynamic_cast<const TControl3D*>(child)) PickIn(*child3D, ray, best, bestT);
   }
   if (!object.HitTest || !object.HasShape()) return;
@@ -96,7 +96,7 @@ TControl3D* TViewport3D::ObjectAt(float x, float y, float* distance) const {
   const Ray ray = ViewRay(x, y);
   TControl3D* best = nullptr;
   float bestT = std::numeric_limits<float>::infinity();
-  for (TFmxObject* child : Children()) {
+  for (TObject* child : Children()) {
     if (auto* object = dynamic_cast<const TControl3D*>(child)) PickIn(*object, ray, best, bestT);
   }
   if (distance) *distance = best ? bestT : -1;

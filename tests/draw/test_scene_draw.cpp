@@ -43,7 +43,7 @@ class SceneDrawTest : public DrawTest {
   }
 
   template <class Shape>
-  Shape* Add(TFmxObject* parent, glm::vec3 at, float size, TLightMaterialSource* material) {
+  Shape* Add(TObject* parent, glm::vec3 at, float size, TLightMaterialSource* material) {
     auto* shape = new Shape;
     shape->Position.SetPoint({at.x, at.y, at.z});
     shape->SetSize(size, size, size);

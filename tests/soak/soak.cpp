@@ -44,9 +44,9 @@ struct Soak {
 };
 
 // Every animation of the tree either runs and is in the clock's running set, or neither.
-int CheckAnimations(Soak& soak, const TFmxObject& object, int& temporaries) {
+int CheckAnimations(Soak& soak, const TObject& object, int& temporaries) {
   int running = 0;
-  for (const TFmxObject* child : object.Children()) {
+  for (const TObject* child : object.Children()) {
     if (auto* animation = dynamic_cast<const TFloatAnimation*>(child)) {
       const bool inSet = AnimationClock::Instance().IsRunning(animation);
       if (animation->Running() != inSet) soak.Fail("an animation's running flag and the clock disagree");
@@ -97,14 +97,14 @@ int main(int argc, char** argv) {
 
   Soak soak(seed);
   RandSeed(seed ^ 0x9e3779b97f4a7c15ULL);
-  const long objectsBefore = TFmxObject::LiveCount();
+  const long objectsBefore = TObject::LiveCount();
   long steps = 0, paints = 0, matches = 0;
   long inState[6] = {0, 0, 0, 0, 0, 0};  // events that ended in each game state
   {
     testing_support::ManualClock clock;
     testing_support::RecordingContext context;
     TfPrincipale form;
-    long objectsAtStart = TFmxObject::LiveCount();
+    long objectsAtStart = TObject::LiveCount();
 
     bool leftDown = false;
     for (soak.eventIndex = 0; soak.eventIndex < events; ++soak.eventIndex) {
@@ -192,13 +192,13 @@ int main(int argc, char** argv) {
       ++inState[form.jeu];
       // A steady scene: only the glide back may come and go.
       const long pending = static_cast<long>(AnimationClock::Instance().PendingReleases());
-      if (TFmxObject::LiveCount() > objectsAtStart + 1 + pending)
-        soak.Fail("objects pile up", static_cast<double>(TFmxObject::LiveCount()));
+      if (TObject::LiveCount() > objectsAtStart + 1 + pending)
+        soak.Fail("objects pile up", static_cast<double>(TObject::LiveCount()));
     }
   }
-  if (TFmxObject::LiveCount() != objectsBefore) {
+  if (TObject::LiveCount() != objectsBefore) {
     std::fprintf(stderr, "soak: %ld objects outlived the form (seed %llu)\n",
-                 TFmxObject::LiveCount() - objectsBefore, static_cast<unsigned long long>(seed));
+                 TObject::LiveCount() - objectsBefore, static_cast<unsigned long long>(seed));
     return 1;
   }
   std::printf("soak: ok: %ld events, %ld clock steps, %ld paints, %ld presses of Jouer; "

@@ -57,7 +57,7 @@ class GameHarness {
   // Counts main-loop ticks by wrapping the form's handler (the form's own effect is kept).
   void CountTicks() {
     auto original = form->aniBouclePrincipale->OnProcess;
-    form->aniBouclePrincipale->OnProcess = [this, original](platform::TFmxObject* s) {
+    form->aniBouclePrincipale->OnProcess = [this, original](platform::TObject* s) {
       ++ticks_;
       original(s);
     };

@@ -21,7 +21,7 @@ class PlatformScene {
  public:
   PlatformScene() {
     using namespace platform;
-    TFmxObject::BeginLoading();
+    TObject::BeginLoading();
 
     paddleMaterial = Own<TLightMaterialSource>(form);
     tableMaterial = Own<TLightMaterialSource>(form);
@@ -115,11 +115,11 @@ class PlatformScene {
     memo->Lines = {"Règles du jeu :", "", "Bon jeu !"};
 
     form.SetClientSize(345, 540);
-    TFmxObject::EndLoading(form);
+    TObject::EndLoading(form);
   }
 
   template <typename T>
-  static T* Own(platform::TFmxObject& parent) {
+  static T* Own(platform::TObject& parent) {
     T* object = new T;
     object->SetParent(&parent);
     return object;

@@ -19,7 +19,7 @@ namespace {
 // "name:finish", in the order they happen.
 class AnimationTest : public testing::Test {
  protected:
-  TFloatAnimation* Make(const std::string& name, TFmxObject& parent, const char* path, float start,
+  TFloatAnimation* Make(const std::string& name, TObject& parent, const char* path, float start,
                         float stop, float duration) {
     auto* animation = new TFloatAnimation;
     animation->Name = name;
@@ -28,8 +28,8 @@ class AnimationTest : public testing::Test {
     animation->StartValue = start;
     animation->StopValue = stop;
     animation->Duration = duration;
-    animation->OnProcess = [this, name](TFmxObject*) { log.push_back(name + ":process"); };
-    animation->OnFinish = [this, name](TFmxObject*) { log.push_back(name + ":finish"); };
+    animation->OnProcess = [this, name](TObject*) { log.push_back(name + ":process"); };
+    animation->OnFinish = [this, name](TObject*) { log.push_back(name + ":finish"); };
     return animation;
   }
   TFloatAnimation* Make(const std::string& name, float start, float stop, float duration) {
@@ -144,7 +144,7 @@ TEST_F(AnimationTest, ZeroDurationCompletesAtOnce) {
 TEST_F(AnimationTest, StartOnAHiddenParentDoesNothingAtAll) {
   struct Case {
     const char* name;
-    TFmxObject* parent;
+    TObject* parent;
     const char* path;
   };
   TDummy hidden3D;
@@ -298,7 +298,7 @@ TEST_F(AnimationTest, StopAtCurrentInsideOnProcessGivesTwoFinishes) {
   a->Start();
   clock.Step(0.25);
   log.clear();
-  a->OnProcess = [&](TFmxObject*) {
+  a->OnProcess = [&](TObject*) {
     log.push_back("a:process");
     a->StopAtCurrent();
     log.push_back("a:process returns");
@@ -373,7 +373,7 @@ TEST_F(AnimationTest, JoinDuringAStepWaitsForTheNextStep) {
   TFloatAnimation* a = Make("a", target, "Position.X", 0, 1, 1);
   TFloatAnimation* b = Make("b", target, "Position.Y", 0, 1, 1);
   a->Start();
-  a->OnProcess = [&](TFmxObject*) {
+  a->OnProcess = [&](TObject*) {
     log.push_back("a:process");
     if (!b->Running()) b->Start();
   };
@@ -393,7 +393,7 @@ TEST_F(AnimationTest, StoppedDuringAStepIsNotAdvancedInIt) {
   TFloatAnimation* newer = Make("newer", target, "Position.Y", 0, 1, 1);
   older->Start();
   newer->Start();
-  newer->OnProcess = [&](TFmxObject*) {
+  newer->OnProcess = [&](TObject*) {
     log.push_back("newer:process");
     older->StopAtCurrent();
   };
@@ -413,12 +413,12 @@ TEST_F(AnimationTest, GoalNestingStopsRestartsAndDefers) {
   TFloatAnimation* fade = Make("fade", puck, "Opacity", 1, 0, 0.5f);
   TFloatAnimation* mover = Make("mover", target, "Position.X", 0, 4, 0.5f);
   loop->Start();
-  loop->OnProcess = [&](TFmxObject*) {
+  loop->OnProcess = [&](TObject*) {
     log.push_back("loop:process");
     loop->StopAtCurrent();
     mover->Start();
   };
-  loop->OnFinish = [&](TFmxObject*) {
+  loop->OnFinish = [&](TObject*) {
     log.push_back("loop:finish");
     fade->Start();
   };
@@ -474,7 +474,7 @@ TEST_F(AnimationTest, StepWithNoElapsedTimeDoesNothing) {
 
 TEST_F(AnimationTest, StoredEnabledStartsWhenLoadingEnds) {
   TDummy root;
-  TFmxObject::BeginLoading();
+  TObject::BeginLoading();
   TFloatAnimation* now = Make("now", root, "Position.X", 3, 4, 1);
   now->SetEnabled(true);
   TFloatAnimation* delayed = Make("delayed", root, "Position.Y", 5, 6, 1);
@@ -485,7 +485,7 @@ TEST_F(AnimationTest, StoredEnabledStartsWhenLoadingEnds) {
   EXPECT_FALSE(delayed->Running());
   EXPECT_TRUE(log.empty());
   EXPECT_FLOAT_EQ(root.Position.X(), 0);
-  TFmxObject::EndLoading(root);
+  TObject::EndLoading(root);
 
   EXPECT_TRUE(now->Running());
   EXPECT_TRUE(delayed->Running());

@@ -27,7 +27,7 @@ void ExpectRect(const TRectF& r, float left, float top, float width, float heigh
 class ControlsTest : public testing::Test {
  protected:
   void SetUp() override {
-    scene.bar->OnTracking = [this](TFmxObject* sender) {
+    scene.bar->OnTracking = [this](TObject* sender) {
       EXPECT_EQ(sender, scene.bar);
       seen.push_back(scene.bar->Value());
     };
@@ -79,8 +79,8 @@ TEST_F(ControlsTest, ButtonShowsItsActionAndAClickExecutesIt) {
   EXPECT_EQ(scene.playButton->DisplayText(), "Jouer");
   EXPECT_EQ(scene.helpButton->DisplayText(), "Aide");
   std::vector<std::string> executed;
-  scene.playAction->OnExecute = [&](TFmxObject*) { executed.push_back("Jouer"); };
-  scene.helpAction->OnExecute = [&](TFmxObject*) { executed.push_back("Aide"); };
+  scene.playAction->OnExecute = [&](TObject*) { executed.push_back("Jouer"); };
+  scene.helpAction->OnExecute = [&](TObject*) { executed.push_back("Aide"); };
 
   ClickAt(51, 520);
   ClickAt(290, 520);
@@ -110,9 +110,9 @@ TEST_F(ControlsTest, ButtonShowsTheActionsTextWhenPainted) {
 
 TEST_F(ControlsTest, ShownMemoCoversEverythingAndTakesTheClicks) {
   int memoClicks = 0, played = 0, viewClicks = 0;
-  scene.memo->OnClick = [&](TFmxObject*) { ++memoClicks; };
-  scene.playAction->OnExecute = [&](TFmxObject*) { ++played; };
-  scene.view->OnClick = [&](TFmxObject*) { ++viewClicks; };
+  scene.memo->OnClick = [&](TObject*) { ++memoClicks; };
+  scene.playAction->OnExecute = [&](TObject*) { ++played; };
+  scene.view->OnClick = [&](TObject*) { ++viewClicks; };
   EXPECT_TRUE(scene.memo->ReadOnly);
   EXPECT_TRUE(scene.memo->WordWrap);
   EXPECT_EQ(scene.memo->Lines.front(), "Règles du jeu :");
@@ -162,10 +162,10 @@ TEST_F(ControlsTest, TrackBarHoldsAnyValueInRangeAndTracksEveryChange) {
 }
 
 TEST_F(ControlsTest, TrackBarRaisesNothingWhileLoading) {
-  TFmxObject::BeginLoading();
+  TObject::BeginLoading();
   scene.bar->SetValue(3);
   scene.bar->SetValue(1.5f);
-  TFmxObject::EndLoading(scene.form);
+  TObject::EndLoading(scene.form);
   EXPECT_TRUE(seen.empty());
   EXPECT_FLOAT_EQ(scene.bar->Value(), 1.5f);
   scene.bar->SetValue(2.5f);

@@ -12,9 +12,9 @@ using testing_support::GameHarness;
 
 namespace {
 
-std::vector<std::string> ChildNames(const TFmxObject& object) {
+std::vector<std::string> ChildNames(const TObject& object) {
   std::vector<std::string> names;
-  for (const TFmxObject* child : object.Children()) names.push_back(child->Name);
+  for (const TObject* child : object.Children()) names.push_back(child->Name);
   return names;
 }
 
@@ -66,7 +66,7 @@ TEST(GameStartup, ComputerPaddleIsAnIndependentCopyAtTheFarEnd) {
   EXPECT_FALSE(copy->OnMouseMove);
   EXPECT_FALSE(copy->OnMouseUp);
   EXPECT_TRUE(copy->OnRender);
-  EXPECT_EQ(copy->Children(), (std::vector<TFmxObject*>{f.CPUAI}));
+  EXPECT_EQ(copy->Children(), (std::vector<TObject*>{f.CPUAI}));
   EXPECT_EQ(f.CPUAI->PropertyName(), "Position.X");
 
   // Moving one paddle leaves the other where it is.
@@ -102,9 +102,9 @@ TEST(GameStartup, FirstTickComesAfterTheDelayInTheMenu) {
   GameHarness h;
   TfPrincipale& f = h.F();
   int jeuSeen = -1;
-  TFmxObject* cpuParentSeen = nullptr;
+  TObject* cpuParentSeen = nullptr;
   auto tick = f.aniBouclePrincipale->OnProcess;
-  f.aniBouclePrincipale->OnProcess = [&](TFmxObject* s) {
+  f.aniBouclePrincipale->OnProcess = [&](TObject* s) {
     if (jeuSeen < 0) {
       jeuSeen = f.jeu;
       cpuParentSeen = f.CPUAI->Parent();
@@ -152,16 +152,16 @@ TEST(GameStartup, BoardIsSeenWhereThePlayerExpectsIt) {
 TEST(GameStartup, BothPaddlesAreDrawnAquamarineWithTheirOwnRebound) {
   GameHarness h;
   TfPrincipale& f = h.F();
-  std::vector<TFmxObject*> senders;
+  std::vector<TObject*> senders;
   for (TControl3D* paddle : {static_cast<TControl3D*>(f.raquetteJoueur), h.CpuPaddle()}) {
     auto rebound = paddle->OnRender;
-    paddle->OnRender = [&senders, rebound](TFmxObject* s, TContext3D& c) {
+    paddle->OnRender = [&senders, rebound](TObject* s, TContext3D& c) {
       senders.push_back(s);
       rebound(s, c);
     };
   }
   h.Paint();
-  EXPECT_EQ(senders, (std::vector<TFmxObject*>{f.raquetteJoueur, h.CpuPaddle()}));
+  EXPECT_EQ(senders, (std::vector<TObject*>{f.raquetteJoueur, h.CpuPaddle()}));
 
   int aquamarine = 0;
   for (const auto& d : h.context.draws)

@@ -18,7 +18,7 @@ struct MouseEvent {
   TShiftState shift;
   TMouseButton button;
   TVector3D rayPos, rayDir;
-  TFmxObject* capturedDuringHandler;
+  TObject* capturedDuringHandler;
 };
 
 // The game-like scene with every pickable 3D object and the view logging what reaches it.
@@ -29,24 +29,24 @@ class InputTest : public testing::Test {
     Hook(*scene.cpuPaddle, "cpu");
     Hook(*scene.base, "base");
     Hook(*scene.rightCushion, "cushion");
-    scene.view->OnClick = [this](TFmxObject*) { Log("view:click"); };
+    scene.view->OnClick = [this](TObject*) { Log("view:click"); };
   }
 
   void Hook(TControl3D& object, const std::string& name) {
-    object.OnMouseDown = [this, name](TFmxObject*, TMouseButton button, TShiftState shift, float,
+    object.OnMouseDown = [this, name](TObject*, TMouseButton button, TShiftState shift, float,
                                       float, const TVector3D& pos, const TVector3D& dir) {
       events.push_back({name + ":down", shift, button, pos, dir, scene.form.Captured()});
     };
-    object.OnMouseMove = [this, name](TFmxObject*, TShiftState shift, float, float,
+    object.OnMouseMove = [this, name](TObject*, TShiftState shift, float, float,
                                       const TVector3D& pos, const TVector3D& dir) {
       events.push_back({name + ":move", shift, TMouseButton::mbLeft, pos, dir,
                         scene.form.Captured()});
     };
-    object.OnMouseUp = [this, name](TFmxObject*, TMouseButton button, TShiftState shift, float,
+    object.OnMouseUp = [this, name](TObject*, TMouseButton button, TShiftState shift, float,
                                     float, const TVector3D& pos, const TVector3D& dir) {
       events.push_back({name + ":up", shift, button, pos, dir, scene.form.Captured()});
     };
-    object.OnClick = [this, name](TFmxObject*) { Log(name + ":click"); };
+    object.OnClick = [this, name](TObject*) { Log(name + ":click"); };
   }
   void Log(const std::string& what) { events.push_back({what, 0, TMouseButton::mbLeft, {}, {}, nullptr}); }
 
@@ -290,7 +290,7 @@ TEST_F(InputTest, ControlsTakeTheMouseBeforeThe3DScene) {
   wall->SetSize(200, 200, 1);
   Hook(*wall, "wall");
   int played = 0;
-  scene.playAction->OnExecute = [&](TFmxObject*) { ++played; };
+  scene.playAction->OnExecute = [&](TObject*) { ++played; };
 
   Press(51, 520);  // on "Jouer", in the panel
   Release(51, 520);

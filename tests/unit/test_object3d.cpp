@@ -73,11 +73,11 @@ TEST(Parenting, NewParentRemovesFromOldAndAppendsLast) {
     SCOPED_TRACE(c.how);
     c.move(b, moved);
     EXPECT_EQ(moved->Parent(), &b);
-    EXPECT_EQ(a.Children(), (std::vector<TFmxObject*>{first, last}));
-    EXPECT_EQ(b.Children(), (std::vector<TFmxObject*>{resident, moved}));
+    EXPECT_EQ(a.Children(), (std::vector<TObject*>{first, last}));
+    EXPECT_EQ(b.Children(), (std::vector<TObject*>{resident, moved}));
     moved->SetParent(&a);  // back for the next case, now last of a
-    EXPECT_EQ(a.Children(), (std::vector<TFmxObject*>{first, last, moved}));
-    EXPECT_EQ(b.Children(), (std::vector<TFmxObject*>{resident}));
+    EXPECT_EQ(a.Children(), (std::vector<TObject*>{first, last, moved}));
+    EXPECT_EQ(b.Children(), (std::vector<TObject*>{resident}));
   }
 }
 
@@ -89,7 +89,7 @@ TEST(Parenting, SameParentAgainChangesNothing) {
   for (TDummy* d : {first, middle, last}) d->SetParent(&parent);
   middle->SetParent(&parent);
   parent.AddObject(middle);
-  EXPECT_EQ(parent.Children(), (std::vector<TFmxObject*>{first, middle, last}));
+  EXPECT_EQ(parent.Children(), (std::vector<TObject*>{first, middle, last}));
 }
 
 TEST(Parenting, ChildIsPlacedInItsNewParentsFrame) {
@@ -133,7 +133,7 @@ TEST(Ownership, DestroyedChildLeavesItsParent) {
   a->SetParent(&parent);
   b->SetParent(&parent);
   delete a;
-  EXPECT_EQ(parent.Children(), (std::vector<TFmxObject*>{b}));
+  EXPECT_EQ(parent.Children(), (std::vector<TObject*>{b}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,13 +475,13 @@ TEST(Clone, CopiesStoredSettingsButNoHandlersNameOrParent) {
   source.Name = "raquetteJoueur";
   source.Cursor = TCursor::crHandPoint;
   int handlerCalls = 0;
-  source.OnMouseDown = [&](TFmxObject*, TMouseButton, TShiftState, float, float, const TVector3D&,
+  source.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, float, float, const TVector3D&,
                            const TVector3D&) { ++handlerCalls; };
-  source.OnMouseMove = [&](TFmxObject*, TShiftState, float, float, const TVector3D&,
+  source.OnMouseMove = [&](TObject*, TShiftState, float, float, const TVector3D&,
                            const TVector3D&) { ++handlerCalls; };
   source.OnMouseUp = source.OnMouseDown;
-  source.OnRender = [&](TFmxObject*, TContext3D&) { ++handlerCalls; };
-  source.OnClick = [&](TFmxObject*) { ++handlerCalls; };
+  source.OnRender = [&](TObject*, TContext3D&) { ++handlerCalls; };
+  source.OnClick = [&](TObject*) { ++handlerCalls; };
 
   std::unique_ptr<TControl3D> owned(source.Clone());
   auto* copy = dynamic_cast<TRoundCube*>(owned.get());

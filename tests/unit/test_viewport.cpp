@@ -294,14 +294,14 @@ struct PaintScene {
     d = Cube("d", c);
     e = Cube("e", view);
     for (TCube* cube : {a, c}) {
-      cube->OnRender = [this, cube](TFmxObject* sender, TContext3D& ctx) {
+      cube->OnRender = [this, cube](TObject* sender, TContext3D& ctx) {
         context.trace.push_back("render " + cube->Name);
         EXPECT_EQ(sender, cube);
         EXPECT_EQ(&ctx, static_cast<TContext3D*>(&context));
       };
     }
   }
-  TCube* Cube(const std::string& name, TFmxObject* parent) {
+  TCube* Cube(const std::string& name, TObject* parent) {
     auto* material = new TLightMaterialSource;
     material->SetParent(&form);
     auto* cube = new TCube;
@@ -437,7 +437,7 @@ TEST(Painting, ControlsAreDrawnOverThe3DPicture) {
 TEST(Painting, OnRenderMayChangeTheScene) {
   // A drawing handler writes state (the paddles' rebound does) and may hide later objects.
   PaintScene s;
-  s.a->OnRender = [&](TFmxObject*, TContext3D&) {
+  s.a->OnRender = [&](TObject*, TContext3D&) {
     s.context.trace.push_back("render a");
     s.e->SetVisible(false);
     s.b->Position.DefaultValue = {45, 90, 0};
