@@ -1,6 +1,5 @@
 // Generates the table's texture, assets/stone.png: an even, light grey stone surface, 714 x 682,
 // RGBA8. Deterministic (hash-based noise, fixed seed): re-running it reproduces the committed file.
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/png_image.h"
 
 namespace {
 
@@ -85,34 +86,6 @@ double Speckles(double x, double y, double cell, std::uint32_t salt, double dens
   return offset;
 }
 
-bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width,
-              int height) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::fprintf(stderr, "make_stone_texture: cannot open %s for writing.\n", path.c_str());
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::fprintf(stderr, "make_stone_texture: failed to write %s.\n", path.c_str());
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +111,15 @@ int main(int argc, char** argv) {
       p[3] = 255;
     }
   }
-  if (!WritePng(path, rgba, kWidth, kHeight)) return 1;
+  platform::TBitmap image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.rgba = std::move(rgba);
+  std::string error;
+  if (!platform::SavePngFile(path, image, true, &error)) {
+    std::fprintf(stderr, "make_stone_texture: %s\n", error.c_str());
+    return 1;
+  }
   std::printf("wrote %s (%d x %d), mean grey %.1f\n", path.c_str(), kWidth, kHeight,
               total / (static_cast<double>(kWidth) * kHeight));
   return 0;

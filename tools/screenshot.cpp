@@ -4,7 +4,6 @@
 // The clock is stepped by hand and the generator seeded, so the same build draws the same
 // picture: the puck in flight mid-table, the computer's paddle on its way, the player's paddle
 // held a little off centre.
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "app/application.h"
 #include "game/principale.h"
 #include "platform/animation.h"
+#include "platform/png_image.h"
 #include "platform/random.h"
 #include "render/gl_renderer.h"
 
@@ -25,49 +25,6 @@ namespace {
 constexpr int kWidth = 345;
 constexpr int kHeight = 540;
 constexpr std::uint64_t kSeed = 20240611;
-
-bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int w, int h,
-              std::string* error) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ignored;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    *error = "libpng failed while writing " + path;
-    return false;
-  }
-  png_init_io(png, file);
-  // The picture is opaque: RGB keeps the file small.
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * w * 4;
-    for (int x = 0; x < w; ++x) {
-      row[x * 3 + 0] = src[x * 4 + 0];
-      row[x * 3 + 1] = src[x * 4 + 1];
-      row[x * 3 + 2] = src[x * 4 + 2];
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    *error = "cannot finish writing " + path;
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -139,7 +96,15 @@ int main(int argc, char** argv) {
   application.PaintNow(form);
   int w = 0, h = 0;
   const std::vector<std::uint8_t> pixels = application.Renderer().ReadPixels(w, h);
-  if (!WritePng(out, pixels, w, h, &error)) {
+  const std::filesystem::path parent = std::filesystem::path(out).parent_path();
+  std::error_code ignored;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  platform::TBitmap picture;
+  picture.width = w;
+  picture.height = h;
+  picture.rgba = std::move(pixels);
+  // The picture is opaque: RGB keeps the file small.
+  if (!platform::SavePngFile(out, picture, false, &error)) {
     std::fprintf(stderr, "screenshot: %s\n", error.c_str());
     return 1;
   }

@@ -123,4 +123,51 @@ bool LoadPngFile(const std::string& path, TBitmap& out, std::string* error) {
   return true;
 }
 
+namespace {
+
+// The libpng part of writing, apart so that its error jump skips no destructor.
+bool Encode(FILE* file, const TBitmap& image, bool withAlpha, std::vector<png_byte>& row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+               8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const int channels = withAlpha ? 4 : 3;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* src = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
+    for (int x = 0; x < image.width; ++x) {
+      for (int c = 0; c < channels; ++c) row[static_cast<std::size_t>(x) * channels + c] = src[x * 4 + c];
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool SavePngFile(const std::string& path, const TBitmap& image, bool withAlpha, std::string* error) {
+  const auto fail = [error](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (image.IsEmpty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+    return fail("No image to write to " + path + ".");
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return fail("Cannot write image file " + path + ": " + std::strerror(errno) + ".");
+  std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 4);
+  const bool encoded = Encode(file, image, withAlpha, row);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed) return fail("Writing image file " + path + " failed.");
+  return true;
+}
+
 }  // namespace platform

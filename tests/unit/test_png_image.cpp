@@ -336,6 +336,46 @@ TEST_F(PngImageTest, MissingFileSaysSo) {
   EXPECT_TRUE(bitmap.IsEmpty());
 }
 
+// --- Writing ----------------------------------------------------------------------------------
+
+TEST_F(PngImageTest, SavedImagesReadBackTheSame) {
+  TBitmap image;
+  image.width = 3;
+  image.height = 2;
+  image.rgba = {255, 0, 0, 255,    0, 255, 0, 128,  0, 0, 255, 0,
+                10, 20, 30, 255,   40, 50, 60, 7,   250, 251, 252, 253};
+  struct Case {
+    bool withAlpha;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {true, image.rgba},
+      // Without alpha the colours stay and every pixel comes back opaque.
+      {false, {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 255,
+               10, 20, 30, 255, 40, 50, 60, 255, 250, 251, 252, 255}},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / (c.withAlpha ? "rgba.png" : "rgb.png");
+    std::string error;
+    ASSERT_TRUE(SavePngFile(path.string(), image, c.withAlpha, &error)) << error;
+    TBitmap back;
+    ASSERT_TRUE(LoadPngFile(path.string(), back, &error)) << error;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.rgba, c.expected) << "with alpha: " << c.withAlpha;
+  }
+}
+
+TEST_F(PngImageTest, SavingWhereNoFileCanBeMadeSaysSo) {
+  TBitmap image;
+  image.width = image.height = 1;
+  image.rgba = {1, 2, 3, 4};
+  std::string error;
+  EXPECT_FALSE(SavePngFile((dir_ / "missing_folder" / "x.png").string(), image, true, &error));
+  EXPECT_NE(error.find("Cannot write"), std::string::npos) << error;
+  EXPECT_FALSE(SavePngFile((dir_ / "empty.png").string(), TBitmap{}, true, &error));
+}
+
 // --- The shipped texture ----------------------------------------------------------------------
 
 TEST(StoneTexture, CommittedAssetIsAnOpaqueLightGreyImage) {
