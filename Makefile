@@ -43,7 +43,7 @@ test-sanitize: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINKADO_SANITIZE=ON -DRINKADO_BUILD_BENCH=OFF
 	cmake --build $(ASAN_DIR) -j$(JOBS) --target unit_tests soak
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -LE 'draw|e2e'
+	  ctest --output-on-failure -L 'unit|soak'
 
 # The long soak: two million random events under the sanitizers (a few minutes).
 soak-long: deps
