@@ -607,11 +607,12 @@ void HalveImage(const std::vector<std::uint8_t>& from, int w, int h, std::vector
 // The mip chain is built here rather than by glGenerateMipmap: a software GL compiles a blit
 // program for that call, which costs the first frame about a tenth of a second.
 void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap) {
-  std::vector<std::uint8_t> level = bitmap.rgba, next;
+  std::vector<std::uint8_t> level, next;
   int w = bitmap.width, h = bitmap.height;
   for (int index = 1; w > 1 || h > 1; ++index) {
     int nw = 0, nh = 0;
-    HalveImage(level, w, h, next, nw, nh);
+    // The first halving reads the image itself rather than a copy of it.
+    HalveImage(index == 1 ? bitmap.rgba : level, w, h, next, nw, nh);
     glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
     level.swap(next);
     w = nw;

@@ -134,10 +134,8 @@ int main(int argc, char** argv) {
                                     : soak.Chance(0.5) ? TMouseButton::mbRight : TMouseButton::mbMiddle;
         // Aim at the paddle often, so that drags really happen.
         if (soak.Chance(0.4)) {
-          const TPointF p = form.affichage3D->ProjectToView(
-              glm::vec3(form.dmyPrincipal->LocalToAbsolute3D(form.raquetteJoueur->Position.Point()).X,
-                        form.dmyPrincipal->LocalToAbsolute3D(form.raquetteJoueur->Position.Point()).Y,
-                        form.dmyPrincipal->LocalToAbsolute3D(form.raquetteJoueur->Position.Point()).Z));
+          const TPoint3D at = form.dmyPrincipal->LocalToAbsolute3D(form.raquetteJoueur->Position.Point());
+          const TPointF p = form.affichage3D->ProjectToView(glm::vec3(at.X, at.Y, at.Z));
           form.MouseDown(button, 0, p.X, p.Y);
         } else {
           form.MouseDown(button, 0, x, y);
