@@ -83,7 +83,9 @@ start_xvfb() {
   for i in $(seq 0 9); do
     n=$((90 + ($$ + i) % 10))
     [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
-    Xvfb ":${n}" -screen 0 1024x768x24 -nolisten tcp >"${E2E_WORK}/xvfb-${n}.log" 2>&1 &
+    # -noreset: without it the server resets whenever its last client (an xdpyinfo or xdotool
+    # call) leaves, and a connection made during the reset fails at random.
+    Xvfb ":${n}" -screen 0 1024x768x24 -nolisten tcp -noreset >"${E2E_WORK}/xvfb-${n}.log" 2>&1 &
     XVFB_PID=$!
     local deadline=$((SECONDS + 15))
     while kill -0 "${XVFB_PID}" 2>/dev/null; do
