@@ -1,10 +1,11 @@
-// The event loop: fixed 10 ms clock schedule, input between steps, paced paints.
+// The event loop: input between clock steps and paced paints, as LoopPolicy decides.
 #include "app/application.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -187,21 +188,20 @@ void Application::HandleEvent(const void* raw, platform::TForm& form, bool& quit
 }
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
-  constexpr double kStep = platform::AnimationClock::kStepInterval;
   auto& clock = platform::AnimationClock::Instance();
+  // A step reads the time the policy gave it; between steps (an animation joining an idle clock,
+  // hidden time being forgotten) the clock reads the real time.
+  double stepTime = 0;
+  bool inStep = false;
+  clock.SetTimeSource([&] { return inStep ? stepTime : WallSeconds(); });
 
-  // The first frame is drawn before the clock starts: its one-off costs (shader variants,
-  // texture upload, mipmaps: 150 to 280 ms under a software GL) then never hold a step back,
-  // nor trip the stall rule below and drop steps.
+  // The first frame is drawn before the loop starts: its one-off costs (shader variants, texture
+  // upload, mipmaps: 150 to 280 ms under a software GL) then never hold a later step back. The
+  // first step still carries the time of that paint, as every step carries the real time since
+  // the previous one.
   form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
   PaintNow(form);
   if (options.stats) options.stats->firstPresent = WallSeconds();
-
-  // The clock reads the scheduled time of the step it is running, so a step that runs late
-  // (a slow paint, a busy machine) is followed by catch-up steps of exactly 10 ms each.
-  const double start = WallSeconds();
-  double scheduled = start;
-  clock.SetTimeSource([&scheduled] { return scheduled; });
 
   double paintRate = options.paintRate;
   if (paintRate <= 0) {
@@ -211,62 +211,85 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
                     ? mode.refresh_rate
                     : 60.0;
   }
-  const double paintInterval = 1.0 / paintRate;
 
-  double nextStep = start + kStep;
-  double nextPaint = start + paintInterval;
+  const double start = WallSeconds();
+  LoopPolicy policy(start, 1.0 / paintRate);
+  if (window_.Hidden()) policy.Hide();
   bool quit = false;
-  double paintCost = 0;  // recent paints' wall time, a slowly decaying maximum
 
   while (!quit) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(&event, form, quit);
+    while (SDL_PollEvent(&event)) {
+      HandleEvent(&event, form, quit);
+      if (event.type == SDL_WINDOWEVENT) FollowVisibility(event.window.event, policy);
+    }
     UpdateCursor(form);
 
-    double now = WallSeconds();
+    const double now = WallSeconds();
     if (options.runSeconds > 0 && now - start >= options.runSeconds) break;
 
-    // After a long stall (suspend, debugger) the past is not replayed.
-    if (now - nextStep > 0.25) nextStep = now;
-    bool stepped = false;
-    while (now >= nextStep) {
-      stepped = true;
-      scheduled = nextStep;
-      if (options.beforeStep) options.beforeStep(nextStep - start);
-      clock.Step();
-      if (options.stats) options.stats->stepTimes.push_back(WallSeconds());
-      nextStep += kStep;
+    const LoopDecision next = policy.Next(now, form.NeedsPaint());
+    switch (next.action) {
+      case LoopAction::Step:
+        if (options.beforeStep) options.beforeStep(now - start);
+        stepTime = next.time;
+        inStep = true;
+        clock.Step();
+        inStep = false;
+        policy.Stepped(now);
+        if (options.stats) options.stats->stepTimes.push_back(WallSeconds());
+        break;
+      case LoopAction::Paint: {
+        const double cpu0 = ThreadCpuSeconds();
+        if (options.stats) options.stats->paintTimes.push_back(now);
+        PaintNow(form);
+        policy.Painted(now, WallSeconds());
+        if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
+        break;
+      }
+      case LoopAction::Wait:
+        WaitUntil(next.time, options.runSeconds > 0 ? start + options.runSeconds : next.time);
+        break;
     }
-
-    // A paint that would not end before the next step is due waits for that step and goes
-    // right after it: then it holds no step back unless it is longer than a whole step.
-    const bool fits = stepped || nextStep - WallSeconds() >= paintCost;
-    if (form.NeedsPaint() && now >= nextPaint && fits) {
-      const double cpu0 = ThreadCpuSeconds();
-      const double wall0 = WallSeconds();
-      if (options.stats) options.stats->paintTimes.push_back(now);
-      PaintNow(form);
-      paintCost = std::max(WallSeconds() - wall0, paintCost * 0.9);
-      if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
-      // Keep to the display's cadence; after a late paint start the cadence again from now.
-      nextPaint += paintInterval;
-      if (nextPaint < now) nextPaint = now + paintInterval;
-      continue;  // a step may have come due while painting
-    }
-
-    double wake = nextStep;
-    if (form.NeedsPaint() && nextPaint < wake && fits) wake = nextPaint;
-    const double wait = wake - WallSeconds();
-    if (wait > 0.002) {
-      // Wake early for input; the remainder is slept precisely below.
-      SDL_WaitEventTimeout(nullptr, static_cast<int>((wait - 0.001) * 1000));
-    }
-    const double rest = wake - WallSeconds();
-    if (rest > 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-      std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
   clock.SetTimeSource(nullptr);
   return 0;
+}
+
+void Application::FollowVisibility(int windowEvent, LoopPolicy& policy) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      policy.Hide();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (policy.Hidden() && !window_.Hidden()) {
+        // The match stood still while nobody could see it; it goes on from there.
+        platform::AnimationClock::Instance().ForgetElapsed();
+        policy.Show(WallSeconds());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Application::WaitUntil(double wake, double deadline) {
+  wake = std::min(wake, deadline);
+  if (std::isinf(wake)) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  const double wait = wake - WallSeconds();
+  if (wait > 0.002) {
+    // Wake early for input; the remainder is slept precisely below.
+    SDL_WaitEventTimeout(nullptr, static_cast<int>((wait - 0.001) * 1000));
+  }
+  const double rest = wake - WallSeconds();
+  if (rest > 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 
 }  // namespace app

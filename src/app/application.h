@@ -1,7 +1,6 @@
 // app::Application: the window, the drawing back end and the event loop that drives a form.
-// The loop steps the animation clock every 10 ms on a fixed schedule, delivers input between
-// steps, and paints an invalid view at most once per display refresh without ever delaying a
-// step: the game's speed is its number of ticks, so steps are never traded for paints.
+// The loop delivers input between clock steps and paints; when to step, paint or wait is
+// LoopPolicy's decision (loop_policy.h), so this class is the glue to SDL and the renderer.
 #pragma once
 
 #include <functional>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/loop_policy.h"
 #include "app/window.h"
 #include "platform/form.h"
 #include "platform/material.h"
@@ -57,6 +57,10 @@ class Application {
  private:
   void HandleEvent(const void* event, platform::TForm& form, bool& quit);
   void UpdateCursor(platform::TForm& form);
+  // Hides or shows the loop's work as the window is minimised, unmapped or shown again.
+  void FollowVisibility(int windowEvent, LoopPolicy& policy);
+  // Sleeps until `wake` (or `deadline`, if sooner), returning early when an event comes.
+  void WaitUntil(double wake, double deadline);
 
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;

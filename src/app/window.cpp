@@ -116,6 +116,10 @@ void Window::Close() {
   samples_ = 0;
 }
 
+bool Window::Hidden() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 int Window::Width() const {
   int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);

@@ -29,6 +29,9 @@ class Window {
   int DrawableHeight() const;
   int Samples() const { return samples_; }
 
+  // Minimised or unmapped: nobody can see or reach it.
+  bool Hidden() const;
+
   void Swap();
   SDL_Window* Handle() const { return window_; }
 

@@ -28,6 +28,9 @@ class AnimationClock {
 
   void SetTimeSource(TimeSource source);
   double Now() const;
+  // The time since the previous step is not to be played (the window was hidden): the next step
+  // counts from now.
+  void ForgetElapsed() { lastStepTime_ = Now(); }
 
   // Advances every running animation by the time elapsed since the previous step.
   // Does nothing when nothing runs, when no time has passed, or when called from a handler.

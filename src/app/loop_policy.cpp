@@ -1,0 +1,56 @@
+// The main loop's timing decisions: when to step the clock, when to paint, when to wake.
+#include "app/loop_policy.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace app {
+
+LoopPolicy::LoopPolicy(double start, double paintInterval)
+    : paintInterval_(paintInterval), nextStep_(start), nextPaint_(start) {}
+
+bool LoopPolicy::PaintFits(double at) const { return nextStep_ - at >= paintCost_; }
+
+LoopDecision LoopPolicy::Next(double now, bool needsPaint) {
+  if (hidden_) return {LoopAction::Wait, std::numeric_limits<double>::infinity()};
+
+  if (now >= nextStep_) return {LoopAction::Step, now};
+
+  if (needsPaint && now >= nextPaint_ && (justStepped_ || PaintFits(now)))
+    return {LoopAction::Paint, now};
+
+  // Waiting ends the moment right after a step: a paint that did not fit then waits for the next.
+  justStepped_ = false;
+  double wake = nextStep_;
+  if (needsPaint && nextPaint_ < wake && PaintFits(std::max(now, nextPaint_)))
+    wake = std::max(now, nextPaint_);
+  return {LoopAction::Wait, wake};
+}
+
+void LoopPolicy::Stepped(double now) {
+  const double late = now - nextStep_;
+  nextStep_ = late < kStepInterval / 2 ? nextStep_ + kStepInterval : now + kStepInterval;
+  justStepped_ = true;
+}
+
+void LoopPolicy::Painted(double begin, double end) {
+  paintCost_ = std::max(end - begin, paintCost_ * kPaintCostDecay);
+  // Keep to the display's cadence; after a late paint start the cadence again from its start.
+  nextPaint_ += paintInterval_;
+  if (nextPaint_ < begin) nextPaint_ = begin + paintInterval_;
+  justStepped_ = false;
+}
+
+void LoopPolicy::Hide() {
+  hidden_ = true;
+  justStepped_ = false;
+}
+
+void LoopPolicy::Show(double now) {
+  if (!hidden_) return;
+  hidden_ = false;
+  nextStep_ = now + kStepInterval;
+  nextPaint_ = now;
+}
+
+}  // namespace app

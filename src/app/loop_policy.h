@@ -1,0 +1,67 @@
+// app::LoopPolicy: the main loop's timing decisions, kept apart from SDL so they can be tested
+// with a fake clock. Given the time, it answers what the loop does next: a clock step, a paint,
+// or a wait until a given moment.
+//
+// The rules:
+// - A clock step is due every 10 ms and carries the real time elapsed since the previous one.
+//   A late step is never followed by catch-up steps: when steps come less often the game runs
+//   slower (each step is one tick of play) instead of moving the puck several ticks with no
+//   paint in between, which would skip the paddles' rebound tests. A step less than half a step
+//   late keeps the cadence, so the clock stays at 100 steps per second whenever the machine
+//   keeps up; a later one starts the cadence again from itself.
+// - A paint happens only when the view needs one, at most once per display refresh, and only
+//   when its recent cost fits before the next step is due; one that does not fit waits for that
+//   step and goes right after it, so a paint holds no step back unless it is longer than a step.
+// - While the window is hidden nothing is stepped or painted; the time it stayed hidden is not
+//   replayed (the caller tells the clock to forget it).
+#pragma once
+
+#include "platform/animation.h"
+
+namespace app {
+
+enum class LoopAction { Step, Paint, Wait };
+
+struct LoopDecision {
+  LoopAction action = LoopAction::Wait;
+  // Seconds, on the scale of `now`. Step: the time the step carries (the clock reads it).
+  // Wait: when to look again; infinity when only an event can change anything (window hidden).
+  double time = 0;
+};
+
+class LoopPolicy {
+ public:
+  static constexpr double kStepInterval = platform::AnimationClock::kStepInterval;
+  // A recent paint's cost decays by this factor per paint, so one slow frame is soon forgotten.
+  static constexpr double kPaintCostDecay = 0.9;
+
+  // `start`: when the loop begins (a step is due at once: the clock has counted since its first
+  // animation joined). `paintInterval`: the display's refresh period.
+  LoopPolicy(double start, double paintInterval);
+
+  // What to do at `now`, given whether the view needs a paint.
+  LoopDecision Next(double now, bool needsPaint);
+
+  // The loop reports what it did: a step that ran at `now`, a paint from `begin` to `end`.
+  void Stepped(double now);
+  void Painted(double begin, double end);
+
+  void Hide();
+  void Show(double now);
+  bool Hidden() const { return hidden_; }
+
+  double NextStep() const { return nextStep_; }
+  double PaintCost() const { return paintCost_; }
+
+ private:
+  bool PaintFits(double at) const;
+
+  double paintInterval_;
+  double nextStep_;
+  double nextPaint_;
+  double paintCost_ = 0;
+  bool justStepped_ = false;  // the last thing done was a step: a paint may follow at once
+  bool hidden_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,77 @@
+// The main loop's glue without SDL: drives app::LoopPolicy on a fake wall clock, carrying out
+// its decisions through callbacks (a clock step, a paint that takes a set time) and logging them.
+#pragma once
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "app/loop_policy.h"
+
+namespace testing_support {
+
+class SimulatedLoop {
+ public:
+  enum class Kind { Step, Paint };
+  struct Event {
+    Kind kind;
+    double time;  // when it began
+  };
+
+  explicit SimulatedLoop(double start, double paintInterval = 1.0 / 60)
+      : policy(start, paintInterval), now(start) {}
+
+  app::LoopPolicy policy;
+  double now;
+  double paintCost = 0.003;  // wall time of one paint
+  std::function<bool()> needsPaint = [] { return true; };
+  std::function<void(double time)> onStep;  // runs the clock step, carrying `time`
+  std::function<void()> onPaint;
+  std::vector<Event> log;
+
+  // Follows the policy until `end` (or until it waits for an event that never comes).
+  void RunUntil(double end) {
+    for (int guard = 0; guard < 1000000 && now < end; ++guard) {
+      const app::LoopDecision next = policy.Next(now, needsPaint());
+      switch (next.action) {
+        case app::LoopAction::Step:
+          log.push_back({Kind::Step, now});
+          if (onStep) onStep(next.time);
+          policy.Stepped(now);
+          break;
+        case app::LoopAction::Paint: {
+          log.push_back({Kind::Paint, now});
+          if (onPaint) onPaint();
+          const double begin = now;
+          now += paintCost;
+          policy.Painted(begin, now);
+          break;
+        }
+        case app::LoopAction::Wait:
+          if (std::isinf(next.time)) return;
+          now = std::min(std::max(next.time, now), end);
+          break;
+      }
+    }
+  }
+  // The process was stopped for a while (a busy machine, SIGSTOP): time passes, nothing runs.
+  void Stall(double seconds) { now += seconds; }
+
+  int Count(Kind kind, double from = -1e300, double to = 1e300) const {
+    int n = 0;
+    for (const Event& e : log)
+      if (e.kind == kind && e.time >= from && e.time < to) ++n;
+    return n;
+  }
+  // The longest run of steps with no paint between them.
+  int LongestStepBurst() const {
+    int longest = 0, run = 0;
+    for (const Event& e : log) {
+      run = e.kind == Kind::Step ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    return longest;
+  }
+};
+
+}  // namespace testing_support
