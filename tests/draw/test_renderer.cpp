@@ -559,7 +559,7 @@ TEST_F(DrawTest, OneRendererHoldsAnUploadAtATime) {
               (Counts{sharedHolding.vertexArrays - 1, sharedHolding.buffers - 2,
                       sharedHolding.textures}));
   }
-  EXPECT_EQ(square.ReleaseSink(), nullptr) << "the dead renderer is still attached";
+  ASSERT_EQ(square.ReleaseSink(), nullptr) << "the dead renderer is still attached";
   // Drawn again by the shared renderer, which takes it back.
   draw(shared);
   EXPECT_EQ(shared.CachedObjectCounts(), sharedHolding);
