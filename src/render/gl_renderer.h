@@ -7,6 +7,8 @@
 // is the uploaded one, refilled in place when the stamp differs, and dropped when the object
 // dies. A death only moves the GL names to a list that the next BeginFrame (or the renderer's
 // own end) deletes, so objects may die with no context current and deaths make no GL call.
+// Deaths must happen on the drawing thread. An object is held by one renderer at a time (a
+// second one drawing it takes it over), and a renderer that goes first detaches the living.
 // Steady frames allocate nothing: entries are made on first upload, the list is reserved.
 #pragma once
 
