@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/gpu_resource.h"
 #include "platform/object.h"
 
 namespace platform {
 
-// An RGBA8 image in memory (rows top to bottom).
-struct TBitmap {
+// An RGBA8 image in memory (rows top to bottom). After changing one that may have been drawn,
+// call MarkChanged() so it is uploaded again.
+struct TBitmap : GpuResource {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
-  std::uint64_t version = 0;
   bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 

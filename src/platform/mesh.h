@@ -1,11 +1,13 @@
 // Triangle and line meshes in an object's unit box, built once and shared by every object of
-// the same shape; the drawing back end uploads each mesh once (keyed by its address).
+// the same shape. A back end keeps its upload until the mesh's stamp changes or the mesh dies.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/gpu_resource.h"
 
 namespace platform {
 
@@ -15,13 +17,12 @@ struct Vertex {
   glm::vec2 uv;
 };
 
-struct Mesh {
+// After changing a mesh that may have been drawn, call MarkChanged() so it is uploaded again.
+struct Mesh : GpuResource {
   enum class Primitive { Triangles, Lines };
   Primitive primitive = Primitive::Triangles;
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;
-  // Bumped whenever the contents change so a back end knows to upload again.
-  std::uint64_t version = 0;
 };
 
 // Shared unit meshes spanning -0.5..0.5 on each axis (stretched to W x H x D when drawn).

@@ -119,7 +119,7 @@ bool LoadPngFile(const std::string& path, TBitmap& out, std::string* error) {
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   out.rgba = std::move(pixels);
-  ++out.version;
+  out.MarkChanged();
   return true;
 }
 

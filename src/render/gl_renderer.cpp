@@ -180,6 +180,10 @@ const platform::TLightMaterialSource& PlainMaterial() {
 GlRenderer::GlRenderer() {
   batch_.reserve(4096);
   deferred_.reserve(64);
+  // Room for a frame's worth of deaths: a whole scene torn down between two frames.
+  deadVertexArrays_.reserve(256);
+  deadBuffers_.reserve(512);
+  deadTextures_.reserve(64);
 }
 
 GlRenderer::~GlRenderer() { Release(); }
@@ -222,15 +226,8 @@ bool GlRenderer::BindMsaaTarget(int w, int h) {
 
 void GlRenderer::Release() {
   ReleaseMsaaTarget();
+  ReleaseCaches();
   if (!ready_ && !meshProgram_ && !lineProgram_ && !canvasProgram_) return;
-  for (auto& [mesh, gpu] : meshes_) {
-    glDeleteVertexArrays(1, &gpu.vao);
-    glDeleteBuffers(1, &gpu.vbo);
-    glDeleteBuffers(1, &gpu.ibo);
-  }
-  meshes_.clear();
-  for (auto& [bitmap, texture] : textures_) glDeleteTextures(1, &texture.id);
-  textures_.clear();
   if (canvasVao_) glDeleteVertexArrays(1, &canvasVao_);
   if (canvasVbo_) glDeleteBuffers(1, &canvasVbo_);
   if (canvasIbo_) glDeleteBuffers(1, &canvasIbo_);
@@ -338,6 +335,7 @@ bool GlRenderer::Init(std::string* error) {
 // Frames
 
 void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float windowH) {
+  DeleteDeadObjects();
   drawableW_ = drawableW;
   drawableH_ = drawableH;
   windowW_ = windowW > 0 ? windowW : static_cast<float>(drawableW);
@@ -497,7 +495,7 @@ void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
   SetRgb(u.specular, m.Specular);
   glUniform1f(u.shininess, static_cast<float>(m.Shininess));
   glUniform1f(u.opacity, opacity);
-  const unsigned int texture = m.Texture ? TextureFor(m.Texture) : 0;
+  const unsigned int texture = m.Texture ? TextureFor(*m.Texture) : 0;
   glUniform1i(u.textured, texture ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -537,18 +535,21 @@ void GlRenderer::DrawLinesNow(const platform::Mesh& mesh, const glm::mat4& model
   RENDER_CHECK_GL("draw lines");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Uploads of meshes and images
+
 const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   if (mesh.vertices.empty() || mesh.indices.empty()) return nullptr;
-  GpuMesh& gpu = meshes_[&mesh];
-  // A changed version, or different sizes from a new mesh at a recycled address, uploads again.
-  const bool fresh = gpu.vao == 0;
-  if (!fresh && gpu.version == mesh.version && gpu.vertexCount == mesh.vertices.size() &&
-      gpu.indexCount == mesh.indices.size())
-    return &gpu;
-  if (fresh) {
+  auto [entry, added] = meshes_.try_emplace(&mesh);
+  GpuMesh& gpu = entry->second;
+  if (!added && gpu.stamp == mesh.Stamp()) return &gpu;
+  if (added) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
     glGenBuffers(1, &gpu.ibo);
+    cached_.vertexArrays += 1;
+    cached_.buffers += 2;
+    mesh.AttachReleaseSink(this);
   }
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -559,7 +560,7 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
-  if (fresh) {
+  if (added) {
     const auto stride = static_cast<GLsizei>(sizeof(platform::Vertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -572,11 +573,58 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
                           reinterpret_cast<const void*>(offsetof(platform::Vertex, uv)));
   }
   glBindVertexArray(0);
-  gpu.version = mesh.version;
-  gpu.vertexCount = mesh.vertices.size();
+  gpu.stamp = mesh.Stamp();
   gpu.indexCount = mesh.indices.size();
   RENDER_CHECK_GL("upload mesh");
   return &gpu;
+}
+
+void GlRenderer::GpuResourceReleased(const platform::GpuResource* resource) {
+  // No GL here: the context may not be current. A resource is a mesh or an image, never both.
+  if (auto mesh = meshes_.find(resource); mesh != meshes_.end()) {
+    deadVertexArrays_.push_back(mesh->second.vao);
+    deadBuffers_.push_back(mesh->second.vbo);
+    deadBuffers_.push_back(mesh->second.ibo);
+    meshes_.erase(mesh);
+  } else if (auto texture = textures_.find(resource); texture != textures_.end()) {
+    deadTextures_.push_back(texture->second.id);
+    textures_.erase(texture);
+  }
+}
+
+void GlRenderer::DeleteDeadObjects() {
+  if (!deadVertexArrays_.empty()) {
+    glDeleteVertexArrays(static_cast<GLsizei>(deadVertexArrays_.size()), deadVertexArrays_.data());
+    cached_.vertexArrays -= static_cast<int>(deadVertexArrays_.size());
+    deadVertexArrays_.clear();
+  }
+  if (!deadBuffers_.empty()) {
+    glDeleteBuffers(static_cast<GLsizei>(deadBuffers_.size()), deadBuffers_.data());
+    cached_.buffers -= static_cast<int>(deadBuffers_.size());
+    deadBuffers_.clear();
+  }
+  if (!deadTextures_.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(deadTextures_.size()), deadTextures_.data());
+    cached_.textures -= static_cast<int>(deadTextures_.size());
+    deadTextures_.clear();
+  }
+}
+
+// Every upload goes, and the objects still alive forget this renderer.
+void GlRenderer::ReleaseCaches() {
+  for (auto& [resource, gpu] : meshes_) {
+    resource->DetachReleaseSink(this);
+    deadVertexArrays_.push_back(gpu.vao);
+    deadBuffers_.push_back(gpu.vbo);
+    deadBuffers_.push_back(gpu.ibo);
+  }
+  meshes_.clear();
+  for (auto& [resource, texture] : textures_) {
+    resource->DetachReleaseSink(this);
+    deadTextures_.push_back(texture.id);
+  }
+  textures_.clear();
+  DeleteDeadObjects();
 }
 
 namespace {
@@ -620,26 +668,29 @@ void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap) {
   }
 }
 
-unsigned int GlRenderer::TextureFor(const std::shared_ptr<const platform::TBitmap>& bitmap) {
-  if (!bitmap || bitmap->IsEmpty() ||
-      bitmap->rgba.size() < static_cast<std::size_t>(bitmap->width) * bitmap->height * 4)
+unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap) {
+  if (bitmap.IsEmpty() ||
+      bitmap.rgba.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
     return 0;
-  GpuTexture& texture = textures_[bitmap.get()];
-  if (texture.id != 0 && texture.version == bitmap->version && texture.source.lock() == bitmap)
-    return texture.id;
-  if (texture.id == 0) glGenTextures(1, &texture.id);
+  auto [entry, added] = textures_.try_emplace(&bitmap);
+  GpuTexture& texture = entry->second;
+  if (!added && texture.stamp == bitmap.Stamp()) return texture.id;
+  if (added) {
+    glGenTextures(1, &texture.id);
+    cached_.textures += 1;
+    bitmap.AttachReleaseSink(this);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->width, bitmap->height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, bitmap->rgba.data());
-  UploadMipLevels(*bitmap);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, bitmap.rgba.data());
+  UploadMipLevels(bitmap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  texture.version = bitmap->version;
-  texture.source = bitmap;
+  texture.stamp = bitmap.Stamp();
   RENDER_CHECK_GL("upload texture");
   return texture.id;
 }

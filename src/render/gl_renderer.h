@@ -1,7 +1,15 @@
 // render::GlRenderer: the OpenGL 3.3 core back end of both drawing interfaces. 3D meshes are
 // lit per vertex (Blinn-Phong), textured per pixel and blended premultiplied, translucent ones
 // after the opaque ones; 2D shapes and text are batched and drawn over the 3D picture in window
-// units. Meshes and textures are uploaded once and kept until they change.
+// units.
+// Meshes and images follow one rule: the first draw uploads one and registers the renderer as
+// its release sink; the upload is reused while the object's stamp (never reused in the process)
+// is the uploaded one, refilled in place when the stamp differs, and dropped when the object
+// dies. A death only moves the GL names to a list that the next BeginFrame (or the renderer's
+// own end) deletes, so objects may die with no context current and deaths make no GL call.
+// Deaths must happen on the drawing thread. An object is held by one renderer at a time (a
+// second one drawing it takes it over), and a renderer that goes first detaches the living.
+// Steady frames allocate nothing: entries are made on first upload, the list is reserved.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +21,15 @@
 #include <glm/glm.hpp>
 
 #include "platform/context.h"
+#include "platform/gpu_resource.h"
 #include "platform/material.h"
 #include "text/glyph_atlas.h"
 
 namespace render {
 
-class GlRenderer : public platform::TContext3D, public platform::TCanvas {
+class GlRenderer : public platform::TContext3D,
+                   public platform::TCanvas,
+                   private platform::GpuReleaseSink {
  public:
   GlRenderer();
   // Frees the GL objects: destroy the renderer while its context is still current.
@@ -41,6 +52,14 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // The last frame's pixels, RGBA, rows top to bottom (for tests and tools; slow).
   std::vector<std::uint8_t> ReadPixels(int& w, int& h);
 
+  // GL objects created for meshes and images and not yet deleted (those of dead objects count
+  // until the next frame frees them), so tests can see that nothing leaks.
+  struct CachedObjects {
+    int vertexArrays = 0, buffers = 0, textures = 0;
+    bool operator==(const CachedObjects&) const = default;
+  };
+  CachedObjects CachedObjectCounts() const { return cached_; }
+
   // TContext3D
   void BeginScene(const platform::SceneSetup& setup) override;
   void DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
@@ -62,15 +81,15 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
                           bool wordWrap) override;
 
  private:
+  // Uploads, keyed by the object's address; stamp 0 means nothing uploaded yet.
   struct GpuMesh {
     unsigned int vao = 0, vbo = 0, ibo = 0;
-    std::uint64_t version = 0;
-    std::size_t vertexCount = 0, indexCount = 0;
+    std::uint64_t stamp = 0;
+    std::size_t indexCount = 0;
   };
   struct GpuTexture {
     unsigned int id = 0;
-    std::uint64_t version = 0;
-    std::weak_ptr<const platform::TBitmap> source;  // tells a new image at a reused address
+    std::uint64_t stamp = 0;
   };
   struct DeferredDraw {
     const platform::Mesh* mesh;
@@ -94,7 +113,11 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
 
   const GpuMesh* Upload(const platform::Mesh& mesh);
-  unsigned int TextureFor(const std::shared_ptr<const platform::TBitmap>& bitmap);
+  unsigned int TextureFor(const platform::TBitmap& bitmap);
+  // GpuReleaseSink: called from a mesh's or image's destructor.
+  void GpuResourceReleased(const platform::GpuResource* resource) override;
+  void DeleteDeadObjects();
+  void ReleaseCaches();
   void DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
                    const platform::TLightMaterialSource* material, float opacity);
   void DrawLinesNow(const platform::Mesh& mesh, const glm::mat4& model,
@@ -144,8 +167,11 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   std::vector<DeferredDraw> deferred_;
   int drawOrder_ = 0;
 
-  std::unordered_map<const platform::Mesh*, GpuMesh> meshes_;
-  std::unordered_map<const platform::TBitmap*, GpuTexture> textures_;
+  std::unordered_map<const platform::GpuResource*, GpuMesh> meshes_;
+  std::unordered_map<const platform::GpuResource*, GpuTexture> textures_;
+  // Names of dead objects' uploads, deleted at the next frame.
+  std::vector<unsigned int> deadVertexArrays_, deadBuffers_, deadTextures_;
+  CachedObjects cached_;
 
   text::GlyphAtlas atlas_;
   text::TextLayout layout_;  // reused by every DrawText so steady frames do not allocate

@@ -271,7 +271,7 @@ void ClearMesh(Mesh& mesh) {
   mesh.primitive = Mesh::Primitive::Triangles;
   mesh.vertices.clear();
   mesh.indices.clear();
-  ++mesh.version;
+  mesh.MarkChanged();
 }
 
 }  // namespace

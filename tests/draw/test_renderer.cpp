@@ -2,6 +2,10 @@
 // mesh updates, and the 2D canvas (shapes, text, display scale).
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "draw_support.h"
 #include "platform/mesh.h"
@@ -267,7 +271,7 @@ TEST_F(DrawTest, ChangedImageIsUploadedAgain) {
     bitmap->rgba[i] = 0;
     bitmap->rgba[i + 2] = 255;
   }
-  ++bitmap->version;
+  bitmap->MarkChanged();
   EXPECT_TRUE(Near(Frame(draw).At(kCx, kCy), {0, 0, 255}, 2));
 }
 
@@ -359,14 +363,14 @@ TEST_F(DrawTest, LinesAreUnlitColourTimesOpacity) {
 }
 
 TEST_F(DrawTest, ChangedMeshIsUploadedAgain) {
-  // A square a unit wide, first left of the centre, then moved right with a new version.
+  // A square a unit wide, first left of the centre, then moved right and marked changed.
   platform::Mesh square;
   auto place = [&](float x) {
     square.vertices.clear();
     for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
       square.vertices.push_back({{x + corner.x, corner.y - 0.5f, 0}, {0, 0, -1}, corner});
     square.indices = {0, 1, 2, 0, 2, 3};
-    ++square.version;
+    square.MarkChanged();
   };
   auto white = Glowing(0xFFFFFFFF);
   auto draw = [&](render::GlRenderer& r) {
@@ -382,6 +386,183 @@ TEST_F(DrawTest, ChangedMeshIsUploadedAgain) {
   image = Frame(draw);
   EXPECT_TRUE(Near(image.At(kCx - 40, kCy), {0, 0, 0}, 0));
   EXPECT_TRUE(Near(image.At(kCx + 40, kCy), {255, 255, 255}, 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifetimes of uploads
+
+namespace {
+
+// A square a unit wide with its left edge at x: 4 vertices and 6 indices wherever it lies.
+platform::Mesh Square(float x) {
+  platform::Mesh square;
+  for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
+    square.vertices.push_back({{x + corner.x, corner.y - 0.5f, 0}, {0, 0, -1}, corner});
+  square.indices = {0, 1, 2, 0, 2, 3};
+  return square;
+}
+
+// Storage where one object is built, destroyed, and another built at the same address.
+template <typename T>
+struct Slot {
+  alignas(T) unsigned char storage[sizeof(T)];
+  T* Build(T value) { return new (storage) T(std::move(value)); }
+};
+
+// A material's texture pointing into a slot without owning it.
+std::shared_ptr<const platform::TBitmap> Unowned(const platform::TBitmap* bitmap) {
+  return std::shared_ptr<const platform::TBitmap>(std::shared_ptr<void>(), bitmap);
+}
+
+}  // namespace
+
+// A cache keyed by address must not take a new object for the dead one it replaces, even with
+// the same sizes and contents built the same way.
+TEST_F(DrawTest, NewObjectAtADeadObjectsAddressIsDrawnAfresh) {
+  auto white = Glowing(0xFFFFFFFF);
+  const glm::mat4 twice = glm::scale(glm::mat4(1), glm::vec3(2));
+  struct Probe {
+    int dx;
+    Rgb expected;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> buildFirst, replace, destroy;
+    std::function<void(render::GlRenderer&)> draw;
+    std::vector<Probe> first, second;
+  };
+  Slot<platform::Mesh> meshSlot;
+  platform::Mesh* mesh = nullptr;
+  Slot<platform::TBitmap> imageSlot;
+  platform::TBitmap* image = nullptr;
+  auto material = FullyLit(0xFFFFFFFF, nullptr);
+  auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    platform::TBitmap bitmap;
+    bitmap.width = bitmap.height = 4;
+    for (int i = 0; i < 16; ++i) bitmap.rgba.insert(bitmap.rgba.end(), {r, g, b, 255});
+    return bitmap;
+  };
+  const Case cases[] = {
+      {"mesh: a square moved from left to right",
+       [&] { mesh = meshSlot.Build(Square(-1.2f)); },
+       [&] {
+         mesh->~Mesh();
+         mesh = meshSlot.Build(Square(0.2f));
+       },
+       [&] { mesh->~Mesh(); },
+       [&](render::GlRenderer& r) { r.DrawMesh(*mesh, glm::mat4(1), white.get(), 1); },
+       {{-40, {255, 255, 255}}, {40, {0, 0, 0}}},
+       {{-40, {0, 0, 0}}, {40, {255, 255, 255}}}},
+      {"image: red, then blue of the same size",
+       [&] {
+         image = imageSlot.Build(solid(255, 0, 0));
+         material->Texture = Unowned(image);
+       },
+       [&] {
+         image->~TBitmap();
+         image = imageSlot.Build(solid(0, 0, 255));
+       },
+       [&] {
+         material->Texture = nullptr;
+         image->~TBitmap();
+       },
+       [&](render::GlRenderer& r) {
+         r.DrawMesh(platform::UnitCubeMesh(), twice, material.get(), 1);
+       },
+       {{0, {255, 0, 0}}},
+       {{0, {0, 0, 255}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = [&] {
+      return Frame([&](render::GlRenderer& r) {
+        r.BeginScene(HandCamera());
+        c.draw(r);
+        r.EndScene();
+      });
+    };
+    c.buildFirst();
+    Image picture = frame();
+    for (const Probe& p : c.first)
+      EXPECT_TRUE(Near(picture.At(kCx + p.dx, kCy), p.expected, 2)) << "first, at " << p.dx;
+    c.replace();
+    picture = frame();
+    for (const Probe& p : c.second)
+      EXPECT_TRUE(Near(picture.At(kCx + p.dx, kCy), p.expected, 2)) << "second, at " << p.dx;
+    c.destroy();
+  }
+}
+
+TEST_F(DrawTest, UploadsOfDeadObjectsAreFreed) {
+  using Counts = render::GlRenderer::CachedObjects;
+  render::GlRenderer& r = R();
+  Frame([](render::GlRenderer&) {});  // frees whatever earlier tests left to free
+  const Counts start = r.CachedObjectCounts();
+  {
+    auto left = std::make_unique<platform::Mesh>(Square(-1.2f));
+    auto right = std::make_unique<platform::Mesh>(Square(0.2f));
+    auto stone = SolidBitmap(128, 128, 128);
+    const auto material = FullyLit(0xFFFFFFFF, stone);
+    auto draw = [&](render::GlRenderer& g) {
+      g.BeginScene(HandCamera());
+      g.DrawMesh(*left, glm::mat4(1), material.get(), 1);
+      if (right) g.DrawMesh(*right, glm::mat4(1), material.get(), 1);
+      g.EndScene();
+    };
+    Frame(draw);
+    // Two meshes of one vertex array and two buffers each, one texture.
+    const Counts drawn{start.vertexArrays + 2, start.buffers + 4, start.textures + 1};
+    EXPECT_EQ(r.CachedObjectCounts(), drawn);
+    // Changed contents are uploaded into the same objects.
+    left->vertices[0].position.x -= 0.1f;
+    left->MarkChanged();
+    stone->rgba[0] = 0;
+    stone->MarkChanged();
+    Frame(draw);
+    EXPECT_EQ(r.CachedObjectCounts(), drawn);
+
+    // One mesh dies while the rest stays in use.
+    right.reset();
+    Frame(draw);
+    EXPECT_EQ(r.CachedObjectCounts(),
+              (Counts{start.vertexArrays + 1, start.buffers + 2, start.textures + 1}));
+  }
+  // Everything died with the scope; the next frame frees it.
+  Frame([](render::GlRenderer&) {});
+  EXPECT_EQ(r.CachedObjectCounts(), start);
+}
+
+// A second renderer on the same context: drawing a mesh there hands the mesh over, and a
+// renderer that goes first leaves nothing that would call it back.
+TEST_F(DrawTest, OneRendererHoldsAnUploadAtATime) {
+  using Counts = render::GlRenderer::CachedObjects;
+  render::GlRenderer& shared = R();
+  const platform::Mesh square = Square(-0.5f);
+  auto draw = [&](render::GlRenderer& g) {
+    g.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+    g.BeginScene(HandCamera());
+    g.DrawMesh(square, glm::mat4(1), nullptr, 1);
+    g.EndScene();
+    g.EndFrame();
+  };
+  draw(shared);
+  const Counts sharedHolding = shared.CachedObjectCounts();
+  {
+    render::GlRenderer other;
+    std::string error;
+    ASSERT_TRUE(other.Init(&error)) << error;
+    draw(other);
+    EXPECT_EQ(other.CachedObjectCounts(), (Counts{1, 2, 0}));
+    // The shared renderer let go of its copy; its next frame deletes it.
+    Frame([](render::GlRenderer&) {});
+    EXPECT_EQ(shared.CachedObjectCounts(),
+              (Counts{sharedHolding.vertexArrays - 1, sharedHolding.buffers - 2,
+                      sharedHolding.textures}));
+  }
+  ASSERT_EQ(square.ReleaseSink(), nullptr) << "the dead renderer is still attached";
+  // Drawn again by the shared renderer, which takes it back.
+  draw(shared);
+  EXPECT_EQ(shared.CachedObjectCounts(), sharedHolding);
 }
 
 // ---------------------------------------------------------------------------------------------

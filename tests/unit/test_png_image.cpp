@@ -207,26 +207,27 @@ TEST_P(PngConversionTest, ExpandsToRgba8) {
   WritePng(path, c.image);
 
   TBitmap bitmap;
+  const auto stamp = bitmap.Stamp();
   std::string error;
   ASSERT_TRUE(LoadPngFile(path.string(), bitmap, &error)) << error;
   EXPECT_EQ(bitmap.width, c.image.width);
   EXPECT_EQ(bitmap.height, c.image.height);
   EXPECT_EQ(bitmap.rgba, c.expected);
-  EXPECT_NE(bitmap.version, 0u) << "a fresh image must be marked for upload";
+  EXPECT_NE(bitmap.Stamp(), stamp) << "a loaded image must be marked for upload";
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourTypes, PngConversionTest, ::testing::ValuesIn(ConversionCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PngImageTest, ReloadingBumpsTheVersion) {
+TEST_F(PngImageTest, ReloadingChangesTheStamp) {
   const fs::path path = dir_ / "image.png";
   WritePng(path, Image(1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}));
   TBitmap bitmap;
   ASSERT_TRUE(LoadPngFile(path.string(), bitmap, nullptr));
-  const auto first = bitmap.version;
+  const auto first = bitmap.Stamp();
   WritePng(path, Image(2, 1, PNG_COLOR_TYPE_RGB, 8, {4, 5, 6, 7, 8, 9}));
   ASSERT_TRUE(LoadPngFile(path.string(), bitmap, nullptr));
-  EXPECT_GT(bitmap.version, first);
+  EXPECT_NE(bitmap.Stamp(), first);
   EXPECT_EQ(bitmap.width, 2);
   EXPECT_EQ(bitmap.rgba, (Bytes{4, 5, 6, 255, 7, 8, 9, 255}));
 }
@@ -305,7 +306,7 @@ TEST_P(PngBrokenFileTest, FailsWithOneSentenceAndKeepsTheBitmap) {
   bitmap.width = 3;
   bitmap.height = 1;
   bitmap.rgba = Bytes(12, 7);
-  bitmap.version = 5;
+  const auto stamp = bitmap.Stamp();
   std::string error;
   EXPECT_FALSE(LoadPngFile(path.string(), bitmap, &error));
   EXPECT_NE(error.find(c.expectedWords), std::string::npos) << error;
@@ -316,7 +317,7 @@ TEST_P(PngBrokenFileTest, FailsWithOneSentenceAndKeepsTheBitmap) {
   EXPECT_EQ(bitmap.width, 3);
   EXPECT_EQ(bitmap.height, 1);
   EXPECT_EQ(bitmap.rgba, Bytes(12, 7));
-  EXPECT_EQ(bitmap.version, 5u);
+  EXPECT_EQ(bitmap.Stamp(), stamp);
 
   // Callers that do not want the message may pass no string.
   EXPECT_FALSE(LoadPngFile(path.string(), bitmap, nullptr));

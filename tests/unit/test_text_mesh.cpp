@@ -221,19 +221,19 @@ TEST(Text3D, FlatnessControlsCurveDetail) {
   EXPECT_FALSE(Build("o", MessageParams(0)).front.indices.empty());
 }
 
-// Nothing to draw gives empty meshes, and every rebuild bumps the versions so the drawing back
+// Nothing to draw gives empty meshes, and every rebuild changes the stamps so the drawing back
 // end uploads the new contents.
 TEST(Text3D, EmptyTextAndRebuilds) {
   text::Text3DMeshes m = Build("Gagné");
-  const std::uint64_t before = m.front.version;
   for (const char* empty : {"", "   "}) {
+    const std::uint64_t front = m.front.Stamp(), back = m.back.Stamp(), shaft = m.shaft.Stamp();
     SCOPED_TRACE(std::string("'") + empty + "'");
     ASSERT_TRUE(text::BuildText3D(empty, MessageParams(), m));
     EXPECT_TRUE(m.front.vertices.empty() && m.front.indices.empty());
     EXPECT_TRUE(m.back.vertices.empty() && m.back.indices.empty());
     EXPECT_TRUE(m.shaft.vertices.empty() && m.shaft.indices.empty());
+    EXPECT_NE(m.front.Stamp(), front);
+    EXPECT_NE(m.back.Stamp(), back);
+    EXPECT_NE(m.shaft.Stamp(), shaft);
   }
-  EXPECT_GT(m.front.version, before);
-  EXPECT_GT(m.back.version, 0u);
-  EXPECT_GT(m.shaft.version, 0u);
 }
