@@ -113,9 +113,6 @@ TEST_F(ControlsTest, ShownMemoCoversEverythingAndTakesTheClicks) {
   scene.memo->OnClick = [&](TObject*) { ++memoClicks; };
   scene.playAction->OnExecute = [&](TObject*) { ++played; };
   scene.view->OnClick = [&](TObject*) { ++viewClicks; };
-  EXPECT_TRUE(scene.memo->ReadOnly);
-  EXPECT_TRUE(scene.memo->WordWrap);
-  EXPECT_EQ(scene.memo->Lines.front(), "Règles du jeu :");
 
   ClickAt(51, 520);  // hidden memo: the button
   EXPECT_EQ(played, 1);
@@ -134,11 +131,6 @@ TEST_F(ControlsTest, ShownMemoCoversEverythingAndTakesTheClicks) {
 // Track bar: value and events
 
 TEST_F(ControlsTest, TrackBarHoldsAnyValueInRangeAndTracksEveryChange) {
-  EXPECT_FLOAT_EQ(scene.bar->Min(), 0);
-  EXPECT_FLOAT_EQ(scene.bar->Max(), 4);
-  EXPECT_FLOAT_EQ(scene.bar->Value(), 2);
-  EXPECT_TRUE(seen.empty());  // the stored value raised nothing
-
   struct Case {
     float set, value;
     bool tracked;

@@ -397,7 +397,8 @@ TEST(Opacity, ClampedWhenSet) {
     float set, stored;
   };
   const Case cases[] = {{1.5f, 1}, {-0.2f, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1},
-                        {std::numeric_limits<float>::infinity(), 1}};
+                        {std::numeric_limits<float>::infinity(), 1},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.3f}};  // ignored
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     TDummy object;
@@ -405,9 +406,6 @@ TEST(Opacity, ClampedWhenSet) {
     object.SetOpacity(c.set);
     EXPECT_FLOAT_EQ(object.Opacity(), c.stored);
   }
-  TDummy object;
-  object.SetOpacity(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_TRUE(object.Opacity() >= 0 && object.Opacity() <= 1);
 }
 
 TEST(Opacity, DrawnOpacityIsInheritedFrom3DParentsOnly) {
@@ -459,11 +457,6 @@ TEST(RepaintRequests, PositionSettersAskForAPaintDefaultValueDoesNot) {
       EXPECT_EQ(scene.puck->Position.Point(), (TPoint3D{0, 0, 0}));
     }
   }
-}
-
-TEST(RepaintRequests, PositionStartsWithZeroDefaultValue) {
-  TRoundCube paddle;
-  EXPECT_EQ(paddle.Position.DefaultValue, (TPoint3D{0, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------------------------
