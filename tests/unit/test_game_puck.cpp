@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expect_point.h"
 #include "support/game_harness.h"
 
 using namespace platform;
+using testing_support::ExpectPoint;
 using testing_support::GameHarness;
 
 namespace {
@@ -34,12 +36,6 @@ struct MidMatch {
 
 struct GamePuckStep : ::testing::Test, MidMatch {};
 
-void ExpectPoint(TPoint3D actual, TPoint3D expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.X, expected.X, tolerance);
-  EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-  EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
-
 }  // namespace
 
 TEST_F(GamePuckStep, SpeedFollowsTheBarOnEveryStep) {
@@ -53,14 +49,14 @@ TEST_F(GamePuckStep, SpeedFollowsTheBarOnEveryStep) {
     f.tbDifficulte->SetValue(c.bar);
     f.DeplacementPalet();
     EXPECT_NEAR(f.vitesse, c.step, 1e-6);
-    ExpectPoint(f.dmyPalet->Position.Point(), {0, c.step, 0});
+    ExpectPoint(f.dmyPalet->Position.Point(), {0, c.step, 0}, 1e-5f);
   }
 }
 
 TEST_F(GamePuckStep, FirstStepOfTheServe) {
   Place({-6.5f, -17.5f, 0}, {1, 1, 0});
   f.DeplacementPalet();
-  ExpectPoint(f.dmyPalet->Position.Point(), {-6.18984f, -17.18984f, 0});
+  ExpectPoint(f.dmyPalet->Position.Point(), {-6.18984f, -17.18984f, 0}, 1e-5f);
   ExpectPoint(f.dmyPalet->Position.DefaultValue, {0.70710677f, 0.70710677f, 0}, 1e-7f);
 }
 
@@ -104,8 +100,8 @@ TEST(GamePuck, CushionsBoundsAndGoals) {
       EXPECT_EQ(f.dmyPalet->Position.DefaultValue, c.direction);
       EXPECT_FALSE(f.aniBouclePrincipale->Running());
     } else {
-      ExpectPoint(f.dmyPalet->Position.Point(), c.movedTo);
-      ExpectPoint(f.dmyPalet->Position.DefaultValue, c.storedDirection);
+      ExpectPoint(f.dmyPalet->Position.Point(), c.movedTo, 1e-5f);
+      ExpectPoint(f.dmyPalet->Position.DefaultValue, c.storedDirection, 1e-5f);
       EXPECT_TRUE(f.aniBouclePrincipale->Running());
     }
   }
@@ -135,7 +131,8 @@ TEST_F(GamePuckStep, ReAimAtTheCushions) {
     f.DeplacementPalet();
     ExpectPoint(f.dmyPalet->Position.DefaultValue, {R, c.oldX, 0}, 1e-7f);
     // The step is taken along the unnormalised new direction.
-    ExpectPoint(f.dmyPalet->Position.Point(), {c.at.X + 0.5f * R, c.at.Y + 0.5f * c.oldX, 0});
+    ExpectPoint(f.dmyPalet->Position.Point(), {c.at.X + 0.5f * R, c.at.Y + 0.5f * c.oldX, 0},
+                1e-5f);
   }
 }
 

@@ -2,6 +2,7 @@
 // from the paddle's centre, twice as steeply along the table as across it.
 #include <gtest/gtest.h>
 
+#include "support/expect_point.h"  // prints points in failures
 #include "support/game_harness.h"
 
 using namespace platform;

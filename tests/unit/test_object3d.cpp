@@ -7,21 +7,17 @@
 #include <memory>
 
 #include "platform/shapes.h"
+#include "support/expect_point.h"
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
 using namespace platform;
+using testing_support::ExpectPoint;
 using testing_support::PlatformScene;
 using testing_support::QuatXYZW;
 using testing_support::RecordingContext;
 
 namespace {
-
-void ExpectPoint(TPoint3D actual, TPoint3D expected, float tolerance) {
-  EXPECT_NEAR(actual.X, expected.X, tolerance);
-  EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-  EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 
 // Where a point of `object`'s local frame lies in the scene: a probe child placed there.
 TPoint3D SceneOf(TControl3D& object, TPoint3D local) {
