@@ -64,6 +64,32 @@ TEST(GamePaddle, ReachIsTheRaysAcrossPartTimesTheEyesLengthWithW) {
   }
 }
 
+// The hand shows over the player's paddle only: the computer's copy carries the same cursor but
+// takes no picks, so the pointer there is over the table. Moved in turn over each place.
+TEST(GamePaddle, HandCursorOverThePlayersPaddleOnly) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  struct Case {
+    const char* name;
+    TPointF at;
+    TCursor cursor;
+  };
+  const Case cases[] = {
+      {"player's paddle", h.PlayerPaddleOnScreen(), TCursor::crHandPoint},
+      {"table", h.OnScreen({5, 10, 1.5f}), TCursor::crDefault},
+      {"player's paddle again", h.PlayerPaddleOnScreen(), TCursor::crHandPoint},
+      {"computer's paddle", h.OnScreen(h.CpuPaddle()->Position.Point()), TCursor::crDefault},
+      {"player's paddle once more", h.PlayerPaddleOnScreen(), TCursor::crHandPoint},
+      {"Jouer", {51, 520}, TCursor::crDefault},
+  };
+  ASSERT_EQ(h.CpuPaddle()->Cursor, TCursor::crHandPoint);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.Move(c.at.X, c.at.Y);
+    EXPECT_EQ(f.CurrentCursor(), c.cursor);
+  }
+}
+
 TEST(GamePaddle, CaptureKeepsTheDragGoingFarOutsideThePaddle) {
   GameHarness h;
   TfPrincipale& f = h.F();
