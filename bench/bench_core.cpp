@@ -5,12 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_report.h"
+
 #include "platform/animation.h"
 #include "support/manual_clock.h"
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
 using namespace platform;
+using alloc_counter::CounterIsLive;
+using alloc_counter::ReportAllocations;
 using testing_support::ManualClock;
 using testing_support::PlatformScene;
 using testing_support::RecordingContext;
@@ -28,19 +32,6 @@ TFloatAnimation* Looping(TObject& parent, const char* path, float start, float s
   animation->Interpolation = interpolation;
   animation->Loop = true;
   return animation;
-}
-
-// The scene set-up allocates; if the count did not move, the counter is not in the program and
-// a figure of 0 would mean nothing.
-bool CounterIsLive(benchmark::State& state, long long atStart) {
-  if (alloc_counter::Count() > atStart) return true;
-  state.SkipWithError("allocation counter is not live");
-  return false;
-}
-
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs_per_iter"] = benchmark::Counter(
-      static_cast<double>(alloc_counter::Count() - before), benchmark::Counter::kAvgIterations);
 }
 
 // Five animations like the game's: the main loop, whose handler turns the board and moves the
@@ -77,7 +68,7 @@ void BM_ClockStep(benchmark::State& state) {
     clock.Step();
     benchmark::DoNotOptimize(processed);
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, alloc_counter::Count() - before);
   state.counters["running"] = static_cast<double>(AnimationClock::Instance().RunningCount());
 }
 BENCHMARK(BM_ClockStep);
@@ -111,7 +102,7 @@ void BM_PaintScene(benchmark::State& state) {
     scene.form.Paint(context, context);
     benchmark::DoNotOptimize(context.draws.data());
   }
-  ReportAllocations(state, before);
+  ReportAllocations(state, alloc_counter::Count() - before);
   state.counters["draws"] = static_cast<double>(context.draws.size());
 }
 BENCHMARK(BM_PaintScene);

@@ -1,7 +1,7 @@
 // The real game's hot paths, headless: one clock step in play, one paint traversal of the whole
 // scene, one pick over the table, and building the 3D mesh of the end-of-match message.
 // Each reports allocs_per_iter; the step and the paint must show 0 in steady state.
-#include "alloc_counter.h"
+#include "alloc_report.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,8 @@
 #include "text/text_mesh.h"
 
 using namespace platform;
+using alloc_counter::CounterIsLive;
+using alloc_counter::ReportAllocations;
 using testing_support::GameHarness;
 
 namespace {
@@ -21,19 +23,6 @@ using BenchClock = std::chrono::steady_clock;
 
 double Seconds(BenchClock::time_point a, BenchClock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
-}
-
-// The harness builds a whole scene, which allocates; a count that did not move means the
-// counting allocator is not linked in and a figure of 0 would mean nothing.
-bool CounterIsLive(benchmark::State& state, long long atStart) {
-  if (alloc_counter::Count() > atStart) return true;
-  state.SkipWithError("allocation counter is not live");
-  return false;
-}
-
-void ReportAllocations(benchmark::State& state, long long allocations) {
-  state.counters["allocs_per_iter"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
 // A match in play, driven as the real loop drives it: a clock step every 10 ms and a paint on a

@@ -39,7 +39,10 @@ void TfPrincipale::CPU() {
   auto* paddle = static_cast<TControl3D*>(CPUAI->Parent());
   const float S = paddle->Position.X();
 
-  CPUAI->Duration = static_cast<float>(Random() * 0.25 + tempsReactionIA);
+  // The draw becomes a Single first and the sum is worked in Single, like every game quantity;
+  // summing in double and rounding once lands one ulp away for many draws.
+  const float r = static_cast<float>(Random());
+  CPUAI->Duration = r * 0.25f + tempsReactionIA;
   CPUAI->StartValue = S;
   CPUAI->StopValue = T.X;
   CPUAI->Start();

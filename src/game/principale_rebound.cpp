@@ -2,16 +2,35 @@
 // from the paddle's centre. The next tick uses the new direction.
 #include <cmath>
 
+#include <glm/glm.hpp>
+
 #include "game/principale.h"
 
 using namespace platform;
+
+namespace {
+
+// The puck's centre in the paddle's own frame. The box test below is strict, so a puck exactly on
+// the box's edge must not count as inside. Going out to the scene and back through the board's
+// tilt and spin rounds that offset by a few 1e-7, inwards on some sides; when puck and paddle
+// hang from the same frame (the board) the paddle's own frame alone maps one into the
+// other, and exact offsets stay exact.
+TPoint3D PuckInPaddleFrame(const TControl3D& paddle, const TControl3D& puck) {
+  if (paddle.Parent() != puck.Parent())
+    return paddle.AbsoluteToLocal3D(puck.GetAbsolutePosition().ToPoint3D());
+  const TPoint3D p = puck.Position.Point();
+  const glm::vec4 local = glm::inverse(paddle.LocalMatrix()) * glm::vec4(p.X, p.Y, p.Z, 1);
+  return {local.x, local.y, local.z};
+}
+
+}  // namespace
 
 void TfPrincipale::raquetteJoueurRender(TObject* Sender, TContext3D& /*Context*/) {
   auto* paddle = dynamic_cast<TControl3D*>(Sender);
   if (!paddle) return;
 
   // The puck's centre seen from the paddle: its offset from the paddle's centre on the board.
-  const TPoint3D offset = paddle->AbsoluteToLocal3D(dmyPalet->GetAbsolutePosition().ToPoint3D());
+  const TPoint3D offset = PuckInPaddleFrame(*paddle, *dmyPalet);
   const TPoint3D paddleSize{paddle->Width(), paddle->Height(), paddle->Depth()};
   const TPoint3D puckSize{dmyPalet->Width(), dmyPalet->Height(), dmyPalet->Depth()};
   const TPoint3D E = (paddleSize + puckSize) * TPoint3D{0.5f, 0.5f, 0.5f};

@@ -56,6 +56,9 @@ inline ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, i
                                        << " within " << tolerance;
 }
 
+// The paddles' aquamarine, lit or in the shade of the far end: strong green, blue well above red.
+inline bool Aquamarineish(const Rgb& c) { return c.g > 150 && c.b > c.r + 30 && c.g > c.r + 40; }
+
 // The window and renderer live for the whole test program; the renderer goes first so its GL
 // objects are freed while the context exists.
 class DrawEnvironment {

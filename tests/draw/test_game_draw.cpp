@@ -7,6 +7,7 @@
 #include "game/principale.h"
 #include "platform/png_image.h"
 #include "platform/random.h"
+#include "support/game_probes.h"
 #include "support/manual_clock.h"
 
 using namespace draw_testing;
@@ -14,7 +15,6 @@ using namespace platform;
 
 namespace {
 
-bool Aquamarineish(const Rgb& c) { return c.g > 120 && c.b > c.r + 20 && c.g > c.r + 30; }
 // The coral material over the light grey stone: clearly red, then green, then blue.
 bool CoralOnStone(const Rgb& c) { return c.r > 80 && c.r > c.g * 14 / 10 && c.g > c.b; }
 bool Whitish(const Rgb& c) {
@@ -39,8 +39,7 @@ class GameDrawTest : public DrawTest {
     return Frame([&](render::GlRenderer& r) { form_->Paint(r, r); });
   }
   TPointF OnScreen(TPoint3D boardPoint) const {
-    const TPoint3D p = form_->dmyPrincipal->LocalToAbsolute3D(boardPoint);
-    return form_->affichage3D->ProjectToView({p.X, p.Y, p.Z});
+    return testing_support::OnScreen(*form_, boardPoint);
   }
   Rgb AtBoard(const Image& image, TPoint3D boardPoint) const {
     const TPointF p = OnScreen(boardPoint);
@@ -58,7 +57,7 @@ class GameDrawTest : public DrawTest {
     ASSERT_EQ(F().jeu, 2);
     ASSERT_EQ(F().dmyPrincipal->RotationAngle.Z(), 0);
   }
-  TControl3D* CpuPaddle() const { return static_cast<TControl3D*>(form_->CPUAI->Parent()); }
+  TControl3D* CpuPaddle() const { return testing_support::CpuPaddle(*form_); }
 
   testing_support::ManualClock clock_;  // before the form, so its animations use manual time
   std::unique_ptr<TfPrincipale> form_;

@@ -13,8 +13,6 @@ using namespace platform;
 
 namespace {
 
-bool Aquamarineish(const Rgb& c) { return c.g > 150 && c.b > c.r + 30 && c.g > c.r + 40; }
-
 class SceneDrawTest : public DrawTest {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 
 #include "game/principale.h"
 #include "platform/random.h"
+#include "support/game_probes.h"
 #include "support/manual_clock.h"
 #include "support/recording_context.h"
 
@@ -25,10 +26,7 @@ class GameHarness {
 
   TfPrincipale& F() { return *form; }
 
-  // The computer's paddle has no field: it is the parent of CPUAI.
-  platform::TControl3D* CpuPaddle() const {
-    return static_cast<platform::TControl3D*>(form->CPUAI->Parent());
-  }
+  platform::TControl3D* CpuPaddle() const { return testing_support::CpuPaddle(*form); }
 
   void Paint() {
     context.Clear();
@@ -82,10 +80,8 @@ class GameHarness {
   void PressJouer() { Click(5 + 46, 500 + 5 + 15); }
   void PressAide() { Click(244 + 46.5f, 500 + 5 + 15); }
 
-  // Where a board point is seen in the view.
   platform::TPointF OnScreen(platform::TPoint3D boardPoint) const {
-    const platform::TPoint3D scene = form->dmyPrincipal->LocalToAbsolute3D(boardPoint);
-    return form->affichage3D->ProjectToView(glm::vec3(scene.X, scene.Y, scene.Z));
+    return testing_support::OnScreen(*form, boardPoint);
   }
   platform::TPointF PlayerPaddleOnScreen() const {
     return OnScreen(form->raquetteJoueur->Position.Point());

@@ -263,34 +263,37 @@ TEST_F(AnimationTest, RestartWaitsTheWholeDelayAgain) {
 // ---------------------------------------------------------------------------------------------
 // Stopping
 
-TEST_F(AnimationTest, StopAtCurrentKeepsTheValueAndFinishesOnce) {
-  TFloatAnimation* a = Make("a", 10, 20, 1);
-  a->Start();
-  clock.Step(0.5);
-  log.clear();
-  a->StopAtCurrent();
-  EXPECT_EQ(log, Log{"a:finish"});
-  EXPECT_FLOAT_EQ(X(), 15);
-  EXPECT_FALSE(a->Running());
-  EXPECT_FALSE(a->Enabled());
-  clock.Step(0.25);
-  a->StopAtCurrent();  // not running: nothing
-  EXPECT_EQ(log, Log{"a:finish"});
-  EXPECT_FLOAT_EQ(X(), 15);
-}
-
-TEST_F(AnimationTest, StopJumpsToTheStopValue) {
-  TFloatAnimation* a = Make("a", 10, 20, 1);
-  a->Start();
-  clock.Step(0.25);
-  log.clear();
-  a->Stop();
-  EXPECT_EQ(log, (Log{"a:process", "a:finish"}));
-  EXPECT_FLOAT_EQ(X(), 20);
-  EXPECT_FALSE(a->Running());
-  clock.Step(0.25);
-  a->Stop();
-  EXPECT_EQ(log.size(), 2u);
+// Halfway from 10 to 20, StopAtCurrent keeps 15 and only finishes; Stop writes 20, processes
+// and finishes. Either one on an animation that no longer runs does nothing.
+TEST_F(AnimationTest, StopAndStopAtCurrent) {
+  struct Case {
+    const char* name;
+    void (TFloatAnimation::*stop)();
+    Log calls;
+    float value;
+  };
+  const Case cases[] = {
+      {"StopAtCurrent", &TFloatAnimation::StopAtCurrent, {"a:finish"}, 15},
+      {"Stop", &TFloatAnimation::Stop, {"a:process", "a:finish"}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    TFloatAnimation* a = Make("a", 10, 20, 1);
+    a->Start();
+    clock.Step(0.5);
+    log.clear();
+    (a->*c.stop)();
+    EXPECT_EQ(log, c.calls);
+    EXPECT_FLOAT_EQ(X(), c.value);
+    EXPECT_FALSE(a->Running());
+    EXPECT_FALSE(a->Enabled());
+    clock.Step(0.25);
+    (a->*c.stop)();  // not running: nothing
+    EXPECT_EQ(log, c.calls);
+    EXPECT_FLOAT_EQ(X(), c.value);
+    delete a;
+  }
 }
 
 TEST_F(AnimationTest, StopAtCurrentInsideOnProcessGivesTwoFinishes) {

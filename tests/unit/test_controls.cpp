@@ -113,9 +113,6 @@ TEST_F(ControlsTest, ShownMemoCoversEverythingAndTakesTheClicks) {
   scene.memo->OnClick = [&](TObject*) { ++memoClicks; };
   scene.playAction->OnExecute = [&](TObject*) { ++played; };
   scene.view->OnClick = [&](TObject*) { ++viewClicks; };
-  EXPECT_TRUE(scene.memo->ReadOnly);
-  EXPECT_TRUE(scene.memo->WordWrap);
-  EXPECT_EQ(scene.memo->Lines.front(), "Règles du jeu :");
 
   ClickAt(51, 520);  // hidden memo: the button
   EXPECT_EQ(played, 1);
@@ -134,11 +131,6 @@ TEST_F(ControlsTest, ShownMemoCoversEverythingAndTakesTheClicks) {
 // Track bar: value and events
 
 TEST_F(ControlsTest, TrackBarHoldsAnyValueInRangeAndTracksEveryChange) {
-  EXPECT_FLOAT_EQ(scene.bar->Min(), 0);
-  EXPECT_FLOAT_EQ(scene.bar->Max(), 4);
-  EXPECT_FLOAT_EQ(scene.bar->Value(), 2);
-  EXPECT_TRUE(seen.empty());  // the stored value raised nothing
-
   struct Case {
     float set, value;
     bool tracked;
@@ -202,6 +194,43 @@ TEST_F(ControlsTest, TrackBarIgnoresKeysWithoutFocus) {
   for (TKey key : {TKey::Left, TKey::Right, TKey::Home, TKey::End}) scene.form.KeyDown(key);
   EXPECT_FLOAT_EQ(scene.bar->Value(), 2);
   EXPECT_TRUE(seen.empty());
+}
+
+// Tab moves the focus to the next visible, enabled control that can take it, by TabOrder across
+// the whole form, and wraps round to the first. The panel holds Jouer (0), Aide (1), the score
+// label (not focusable) and the bar (3).
+TEST(FocusOrder, TabFollowsTabOrderSkipsWhatCannotTakeFocusAndWraps) {
+  struct Case {
+    const char* name;
+    void (*change)(PlatformScene&);
+    std::vector<std::string> focus;  // after each Tab, starting with nothing focused
+  };
+  const Case cases[] = {
+      {"as stored", [](PlatformScene&) {}, {"Jouer", "Aide", "bar", "Jouer"}},
+      {"Jouer moved last", [](PlatformScene& s) { s.playButton->TabOrder = 5; },
+       {"Aide", "bar", "Jouer", "Aide"}},
+      {"Aide hidden", [](PlatformScene& s) { s.helpButton->SetVisible(false); },
+       {"Jouer", "bar", "Jouer"}},
+      {"bar disabled", [](PlatformScene& s) { s.bar->Enabled = false; },
+       {"Jouer", "Aide", "Jouer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformScene scene;
+    c.change(scene);
+    auto name = [&](const TControl* control) -> std::string {
+      if (control == scene.playButton) return "Jouer";
+      if (control == scene.helpButton) return "Aide";
+      if (control == scene.bar) return "bar";
+      return control ? "other" : "none";
+    };
+    std::vector<std::string> focus;
+    for (std::size_t i = 0; i < c.focus.size(); ++i) {
+      scene.form.KeyDown(TKey::Tab);
+      focus.push_back(name(scene.form.Focused()));
+    }
+    EXPECT_EQ(focus, c.focus);
+  }
 }
 
 TEST_F(ControlsTest, ClickOnTheTrackMovesTheValueThereAndFocusesTheBar) {

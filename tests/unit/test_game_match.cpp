@@ -55,11 +55,11 @@ TEST(GameMatch, BarAtZeroLosesSevenToSix) {
     EXPECT_EQ(goals[i].cpu + goals[i].joueur, static_cast<int>(i) + 1);
   }
   // The state changes in the tick of the winning goal; each point after the first costs the
-  // point cycle of about 1.1 s.
+  // point cycle: 110 steps for its 1.1 s, plus at most one step late for each of its three phases.
   EXPECT_EQ(goals.back().step, end);
   for (std::size_t i = 1; i < goals.size(); ++i) {
     EXPECT_GE(goals[i].step - goals[i - 1].step, 110);
-    EXPECT_LE(goals[i].step - goals[i - 1].step, 115);
+    EXPECT_LE(goals[i].step - goals[i - 1].step, 113);
   }
 
   // The final score shows when the fade-out ends, the message when the cycle is over.
@@ -69,7 +69,7 @@ TEST(GameMatch, BarAtZeroLosesSevenToSix) {
   EXPECT_FALSE(f.txtGagne->Visible());
   const int more = h.StepsToNextTick(100);
   EXPECT_GE(52 + more, 110);
-  EXPECT_LE(52 + more, 115);
+  EXPECT_LE(52 + more, 113);
   EXPECT_TRUE(f.txtGagne->Visible());
   EXPECT_EQ(f.txtGagne->Text(), "Perdu :(");
   EXPECT_FALSE(f.palet->Visible());

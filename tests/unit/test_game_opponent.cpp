@@ -1,6 +1,7 @@
 // The computer opponent: the end of a match at 7 points, the decision to move, the predicted
 // crossing of its aim line, the paddle's reach and the timed glide there.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -80,42 +81,88 @@ TEST(GameOpponent, NoMoveWhileThePuckGoesAwayOrAMoveIsUnderWay) {
   EXPECT_EQ(f.CPUAI->StopValue, 6.25f);
 }
 
-// The move glides along an easing-in curve for Random x 0.25 + tempsReactionIA seconds and
-// touches only the paddle's X.
-TEST(GameOpponent, GlideTakesTheReactionTimeWithARandomPart) {
+// Duration = Random x 0.25 + tempsReactionIA, every step in Single: the draw is rounded to a
+// Single first, its quarter is exact, and the sum is rounded once more. These seeds give draws
+// whose sum lies within a hair of a midpoint between two Singles, where working in double and
+// rounding at the end lands one ulp higher (shown beside each case).
+TEST(GameOpponent, ReactionTimeIsWorkedInSingle) {
+  struct Case {
+    std::uint64_t seed;
+    double draw;     // the generator's first real for this seed
+    float duration;  // Single(draw) * 0.25 + 0.3, by hand
+  };
+  const Case cases[] = {
+      // 0.78554829 -> 0.78554827; / 4 = 0.19638707; + 0.30000001 = 0.49638706 (double: ...709)
+      {4, 0x1.923362ad58b26p-1, 0x1.fc4ce4p-2f},
+      // 0.75438530 -> 0.75438529; / 4 = 0.18859632; + 0.30000001 = 0.48859632 (double: ...635)
+      {7, 0x1.823eca63d6cdbp-1, 0x1.f45298p-2f},
+      // 0.37963812 -> 0.37963814; / 4 = 0.09490953; + 0.30000001 = 0.39490956 (double: ...953)
+      {18, 0x1.84bfdb412341ep-2, 0x1.94632cp-2f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    GameHarness h;
+    TfPrincipale& f = h.F();
+    RandSeed(c.seed);
+    ASSERT_EQ(Random(), c.draw);
+    RandSeed(c.seed);
+    f.dmyPalet->Position.DefaultValue = {3, -4, 0};
+    f.CPU();
+    EXPECT_EQ(f.CPUAI->Duration, c.duration);
+  }
+}
+
+// The paddle glides along the Sinusoidal In curve x = S + (T - S)(1 - cos(90 deg x t / d)) and
+// touches only its X. Seed 4 gives d = 0.49638706 s (above); S = -1, T = 6.25.
+TEST(GameOpponent, GlideEasesInAlongTheSinusoidalCurve) {
   GameHarness h;
   TfPrincipale& f = h.F();
   TControl3D* cpu = h.CpuPaddle();
-  RandSeed(11);
-  const double r = Random();
-  RandSeed(11);
+  cpu->Position.SetX(-1);
+  RandSeed(4);
   f.dmyPalet->Position.DefaultValue = {3, -4, 0};
   f.CPU();
-  const float duration = f.CPUAI->Duration;
-  EXPECT_NEAR(duration, r * 0.25 + 0.3, 1e-6);
+  ASSERT_EQ(f.CPUAI->Duration, 0x1.fc4ce4p-2f);
 
-  // Halfway in time the paddle has gone less than halfway: it eases in.
-  const int half = static_cast<int>(duration / 2 / 0.01);
-  h.Steps(half);
-  EXPECT_GT(cpu->Position.X(), 0.2f);
-  EXPECT_LT(cpu->Position.X(), 6.25f / 2);
-  h.Steps(static_cast<int>(duration / 0.01) - half + 2);
+  struct Sample {
+    int steps;  // of 10 ms since the start
+    float x;    // worked out by hand (a straight line would give 0.4606, 2.6514, 4.8422, 6.1567)
+  };
+  const Sample samples[] = {
+      {10, -0.6400189f},  // t/d = 0.20146: 1 - cos(18.13 deg) = 0.049653
+      {25, 1.1528652f},   // 0.50364: 1 - cos(45.33 deg) = 0.29695
+      {40, 4.0727854f},   // 0.80582: 1 - cos(72.52 deg) = 0.69969
+      {49, 6.1034759f},   // 0.98713: 1 - cos(88.84 deg) = 0.97979
+  };
+  int done = 0;
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.steps);
+    h.Steps(s.steps - done);
+    done = s.steps;
+    EXPECT_NEAR(cpu->Position.X(), s.x, 1e-4);
+    EXPECT_TRUE(f.CPUAI->Running());
+  }
+  // 0.50 s is the first step at or after the end.
+  h.Steps(1);
   EXPECT_FALSE(f.CPUAI->Running());
   EXPECT_EQ(cpu->Position.Point(), (TPoint3D{6.25f, -18, 0.5f}));
 }
 
 TEST(GameOpponent, BarSetsTheReactionTimeFromItsFirstChange) {
   struct Case {
-    float bar, low, high;  // bounds of the move's duration
+    float bar, reaction, low, high;  // tempsReactionIA and the bounds of the move's duration
   };
-  const Case cases[] = {{0, 0, 0.25f}, {1, 0.1f, 0.35f}, {2.37f, 0.237f, 0.487f}, {4, 0.4f, 0.65f}};
+  const Case cases[] = {{0, 0, 0, 0.25f},
+                        {1, 0.1f, 0.1f, 0.35f},
+                        {2.37f, 0.237f, 0.237f, 0.487f},
+                        {4, 0.4f, 0.4f, 0.65f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bar);
     GameHarness h;
     TfPrincipale& f = h.F();
     f.tbDifficulte->SetValue(c.bar == 2 ? 3 : 2);  // make sure the value changes
     f.tbDifficulte->SetValue(c.bar);
-    EXPECT_NEAR(f.tempsReactionIA, c.bar / 10, 1e-7);
+    EXPECT_NEAR(f.tempsReactionIA, c.reaction, 1e-7);
     for (int i = 0; i < 20; ++i) {
       f.dmyPalet->Position.DefaultValue = {3, -4, 0};
       f.CPU();

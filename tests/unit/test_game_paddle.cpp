@@ -30,6 +30,66 @@ TEST(GamePaddle, DragFollowsThePointerWithinTheField) {
   }
 }
 
+// The reach of a ray is RayDir.X times the length of the eye point over all four components:
+// with W = 1 that is sqrt(d^2 + 1), d the eye's distance. Rays chosen so that every length is a
+// whole number; the paddle stands at X = 1 and, before any press, the grip is 0.
+TEST(GamePaddle, ReachIsTheRaysAcrossPartTimesTheEyesLengthWithW) {
+  struct Case {
+    const char* name;
+    bool press;
+    TVector3D eye, pressDir, moveDir;
+    float x;  // the paddle's X after the move
+  };
+  const Case cases[] = {
+      // |(0, 4, -8, 1)| = 9: grip 1 - 0 x 9 = 1; reach 0.28 x 9 = 2.52 (without W: 3.504).
+      {"straight press, slanted move", true, {0, 4, -8, 1}, {0, 0.6f, 0.8f, 0},
+       {0.28f, 0, 0.96f, 0}, 3.52f},
+      // |(2, 0, 2, 1)| = 3: grip 1 - 0.6 x 3 = -0.8; reach -0.8 x 3 = -2.4 (without W: -2.960).
+      {"both slanted", true, {2, 0, 2, 1}, {0.6f, 0, 0.8f, 0}, {-0.8f, 0, 0.6f, 0}, -3.2f},
+      // No press yet: the grip's X is 0 and the paddle goes to the reach alone (without W: 2.504).
+      {"move without a press", false, {0, 4, -8, 1}, {}, {0.28f, 0, 0.96f, 0}, 2.52f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    TfPrincipale& f = h.F();
+    TRoundCube* paddle = f.raquetteJoueur;
+    paddle->Position.SetX(1);
+    if (c.press)
+      f.raquetteJoueurMouseDown(paddle, TMouseButton::mbLeft, ssLeft, 0, 0, c.eye, c.pressDir);
+    f.raquetteJoueurMouseMove(paddle, ssLeft, 0, 0, c.eye, c.moveDir);
+    EXPECT_NEAR(paddle->Position.X(), c.x, 1e-5);
+    EXPECT_EQ(paddle->Position.Y(), 19);
+    EXPECT_EQ(paddle->Position.Z(), 0.5f);
+  }
+}
+
+// The hand shows over the player's paddle only: the computer's copy carries the same cursor but
+// takes no picks, so the pointer there is over the table. Moved in turn over each place.
+TEST(GamePaddle, HandCursorOverThePlayersPaddleOnly) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  struct Case {
+    const char* name;
+    TPointF at;
+    TCursor cursor;
+  };
+  const Case cases[] = {
+      {"player's paddle", h.PlayerPaddleOnScreen(), TCursor::crHandPoint},
+      {"table", h.OnScreen({5, 10, 1.5f}), TCursor::crDefault},
+      {"player's paddle again", h.PlayerPaddleOnScreen(), TCursor::crHandPoint},
+      {"computer's paddle", h.OnScreen(h.CpuPaddle()->Position.Point()), TCursor::crDefault},
+      {"player's paddle once more", h.PlayerPaddleOnScreen(), TCursor::crHandPoint},
+      {"Jouer", {51, 520}, TCursor::crDefault},
+  };
+  ASSERT_EQ(h.CpuPaddle()->Cursor, TCursor::crHandPoint);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.Move(c.at.X, c.at.Y);
+    EXPECT_EQ(f.CurrentCursor(), c.cursor);
+  }
+}
+
 TEST(GamePaddle, CaptureKeepsTheDragGoingFarOutsideThePaddle) {
   GameHarness h;
   TfPrincipale& f = h.F();

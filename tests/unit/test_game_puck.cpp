@@ -5,19 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include "support/expect_point.h"
 #include "support/game_harness.h"
 
 using namespace platform;
+using testing_support::ExpectPoint;
 using testing_support::GameHarness;
 
 namespace {
 
-// A form in mid-match whose puck steps are driven by hand (the clock is never stepped).
-struct GamePuckStep : ::testing::Test {
+// A form in mid-match whose puck steps are driven by hand (the clock is never stepped). Tables
+// whose cases each need a fresh form make one per case.
+struct MidMatch {
   GameHarness h;
   TfPrincipale& f = h.F();
 
-  void SetUp() override {
+  MidMatch() {
     f.vitesseInitiale = 50;
     f.jeu = 2;
     f.dmyPalet->SetVisible(true);
@@ -31,11 +34,7 @@ struct GamePuckStep : ::testing::Test {
   void RoundStep() { f.base->SetSize(30, 40, 1); }
 };
 
-void ExpectPoint(TPoint3D actual, TPoint3D expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.X, expected.X, tolerance);
-  EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-  EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
+struct GamePuckStep : ::testing::Test, MidMatch {};
 
 }  // namespace
 
@@ -50,14 +49,14 @@ TEST_F(GamePuckStep, SpeedFollowsTheBarOnEveryStep) {
     f.tbDifficulte->SetValue(c.bar);
     f.DeplacementPalet();
     EXPECT_NEAR(f.vitesse, c.step, 1e-6);
-    ExpectPoint(f.dmyPalet->Position.Point(), {0, c.step, 0});
+    ExpectPoint(f.dmyPalet->Position.Point(), {0, c.step, 0}, 1e-5f);
   }
 }
 
 TEST_F(GamePuckStep, FirstStepOfTheServe) {
   Place({-6.5f, -17.5f, 0}, {1, 1, 0});
   f.DeplacementPalet();
-  ExpectPoint(f.dmyPalet->Position.Point(), {-6.18984f, -17.18984f, 0});
+  ExpectPoint(f.dmyPalet->Position.Point(), {-6.18984f, -17.18984f, 0}, 1e-5f);
   ExpectPoint(f.dmyPalet->Position.DefaultValue, {0.70710677f, 0.70710677f, 0}, 1e-7f);
 }
 
@@ -87,14 +86,10 @@ TEST(GamePuck, CushionsBoundsAndGoals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameHarness h;
-    TfPrincipale& f = h.F();
-    f.vitesseInitiale = 50;
-    // A table of 30 by 40 makes the numerator 50, so the bar at 2 gives a step of exactly 0.5
-    // and positions on the bounds are reached exactly.
-    f.base->SetSize(30, 40, 1);
-    f.dmyPalet->Position.SetPoint(c.at);
-    f.dmyPalet->Position.DefaultValue = c.direction;
+    MidMatch m;
+    TfPrincipale& f = m.f;
+    m.RoundStep();
+    m.Place(c.at, c.direction);
     f.DeplacementPalet();
     EXPECT_EQ(f.vitesse, 0.5f);
     EXPECT_EQ(f.scoreCPU, c.cpuGoals);
@@ -105,53 +100,55 @@ TEST(GamePuck, CushionsBoundsAndGoals) {
       EXPECT_EQ(f.dmyPalet->Position.DefaultValue, c.direction);
       EXPECT_FALSE(f.aniBouclePrincipale->Running());
     } else {
-      ExpectPoint(f.dmyPalet->Position.Point(), c.movedTo);
-      ExpectPoint(f.dmyPalet->Position.DefaultValue, c.storedDirection);
+      ExpectPoint(f.dmyPalet->Position.Point(), c.movedTo, 1e-5f);
+      ExpectPoint(f.dmyPalet->Position.DefaultValue, c.storedDirection, 1e-5f);
       EXPECT_TRUE(f.aniBouclePrincipale->Running());
     }
   }
 }
 
 // Running almost square to a cushion, the puck is sent off along the table: new direction
-// (R, old X, 0) with R drawn from the shared generator.
+// (R, old X, 0) with R drawn from the shared generator. Seed 42 draws 0.75515553, which is
+// 0.7551555 as a Single; the old X is that of the normalised direction, 1 / sqrt(1.01) =
+// 0.99503719 for (1, 0.1).
 TEST_F(GamePuckStep, ReAimAtTheCushions) {
   RoundStep();
+  constexpr float R = 0.755155504f;
   struct Case {
     const char* name;
     TPoint3D at, direction;
+    float oldX;
   };
   const Case cases[] = {
-      {"right cushion", {7.4f, 0, 0}, {1, 0.1f, 0}},
-      {"left cushion", {-7.4f, 0, 0}, {-1, -0.1f, 0}},
-      {"straight across", {7.4f, 0, 0}, {1, 0, 0}},
+      {"right cushion", {7.4f, 0, 0}, {1, 0.1f, 0}, 0.99503719f},
+      {"left cushion", {-7.4f, 0, 0}, {-1, -0.1f, 0}, -0.99503719f},
+      {"straight across", {7.4f, 0, 0}, {1, 0, 0}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RandSeed(42);
-    const float R = static_cast<float>(Random());
-    RandSeed(42);
     Place(c.at, c.direction);
-    const TPoint3D d = c.direction.Normalize();
     f.DeplacementPalet();
-    EXPECT_EQ(f.dmyPalet->Position.DefaultValue, (TPoint3D{R, d.X, 0}));
+    ExpectPoint(f.dmyPalet->Position.DefaultValue, {R, c.oldX, 0}, 1e-7f);
     // The step is taken along the unnormalised new direction.
-    ExpectPoint(f.dmyPalet->Position.Point(), {c.at.X + 0.5f * R, c.at.Y + 0.5f * d.X, 0});
+    ExpectPoint(f.dmyPalet->Position.Point(), {c.at.X + 0.5f * R, c.at.Y + 0.5f * c.oldX, 0},
+                1e-5f);
   }
 }
 
 // After a re-aim at the right cushion the puck still heads out; when it next passes the bound
 // its ratio is small, so it simply reverses instead of being re-aimed again.
+// Seed 5 draws 0.67306489 as a Single; 1 / sqrt(1.0025) = 0.99875234, so the re-aim is
+// (0.67306489, 0.99875234, 0), of length 1.2043764, and its reverse at the bound is
+// (-0.55884927, 0.82926925, 0).
 TEST_F(GamePuckStep, ReAimedPuckReversesAtTheNextBounce) {
   RoundStep();
   RandSeed(5);
   Place({7.4f, 0, 0}, {1, 0.05f, 0});
   f.DeplacementPalet();
-  const TPoint3D reAimed = f.dmyPalet->Position.DefaultValue;
-  ASSERT_GT(reAimed.X, 0.1f);  // this seed gives a re-aim that reaches the bound soon
-  ASSERT_GT(reAimed.Y, 0.99f);
+  ExpectPoint(f.dmyPalet->Position.DefaultValue, {0.67306489f, 0.99875234f, 0}, 1e-7f);
   for (int i = 0; i < 30 && f.dmyPalet->Position.DefaultValue.X > 0; ++i) f.DeplacementPalet();
-  const TPoint3D unit = reAimed.Normalize();
-  ExpectPoint(f.dmyPalet->Position.DefaultValue, {-unit.X, unit.Y, 0});
+  ExpectPoint(f.dmyPalet->Position.DefaultValue, {-0.55884927f, 0.82926925f, 0}, 1e-6f);
   EXPECT_EQ(f.scoreCPU + f.scoreJoueur, 0);
 }
 
@@ -168,12 +165,10 @@ TEST(GamePuck, BarAtZeroDecidesEachServeOnItsFirstStep) {
       {{0, 0, 0}, {0, -1, 0}, 0, 1},  // no X: the candidate's X is not a number, no bounce
   };
   for (const Case& c : cases) {
-    GameHarness h;
-    TfPrincipale& f = h.F();
-    f.vitesseInitiale = 50;
+    MidMatch m;
+    TfPrincipale& f = m.f;
     f.tbDifficulte->SetValue(0);
-    f.dmyPalet->Position.SetPoint(c.at);
-    f.dmyPalet->Position.DefaultValue = c.direction;
+    m.Place(c.at, c.direction);
     f.DeplacementPalet();
     EXPECT_EQ(f.vitesse, std::numeric_limits<float>::infinity());
     EXPECT_EQ(f.scoreCPU, c.cpuGoals);

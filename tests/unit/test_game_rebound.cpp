@@ -2,6 +2,7 @@
 // from the paddle's centre, twice as steeply along the table as across it.
 #include <gtest/gtest.h>
 
+#include "support/expect_point.h"  // prints points in failures
 #include "support/game_harness.h"
 
 using namespace platform;
@@ -11,6 +12,8 @@ namespace {
 constexpr TPoint3D kUntouched{7, 7, 7};
 }
 
+// The offset is taken through the scene frames (the board's tilt, and its spin in the menu), and
+// the box test is strict: a puck exactly on the box's edge, on any side, is not turned.
 TEST(GameRebound, DirectionAwayFromThePaddleCentre) {
   struct Case {
     const char* name;
@@ -25,26 +28,41 @@ TEST(GameRebound, DirectionAwayFromThePaddleCentre) {
       {"past the centre line goes on behind", false, {-0.5f, 0.5f, 0}, {-25.98076f, 51.96152f, 0}},
       {"on the centre: no direction", false, {0, 0, 0}, {0, 0, 0}},
       {"just inside across", false, {2.24f, -0.5f, 0}, {42.91266f, -19.15744f, 0}},
+      // 90 x -1.24 / sqrt(1.24^2 + 0.5^2), the paddle standing 0.5 above the puck.
+      {"just inside along, approach side", false, {0, -1.24f, 0}, {0, -83.46990f, 0}},
       {"just outside across", false, {2.26f, 0, 0}, kUntouched},
-      {"exactly on the box across", false, {-2.25f, 0, 0}, kUntouched},
-      {"exactly on the box along", true, {0.5f, 1.25f, 0}, kUntouched},
       {"just outside along", true, {0, -1.26f, 0}, kUntouched},
       {"far away", true, {6, 0, 0}, kUntouched},
+      {"player: on the edge along, approach side", false, {0.5f, -1.25f, 0}, kUntouched},
+      {"player: on the edge along, far side", false, {0, 1.25f, 0}, kUntouched},
+      {"player: on the edge across, left", false, {-2.25f, 0, 0}, kUntouched},
+      {"player: on the edge across, right", false, {2.25f, -0.5f, 0}, kUntouched},
+      {"computer: on the edge along, approach side", true, {0.5f, 1.25f, 0}, kUntouched},
+      {"computer: on the edge along, far side", true, {0, -1.25f, 0}, kUntouched},
+      {"computer: on the edge across, left", true, {-2.25f, 0.5f, 0}, kUntouched},
+      {"computer: on the edge across, right", true, {2.25f, 0, 0}, kUntouched},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GameHarness h;
-    TfPrincipale& f = h.F();
-    TControl3D* paddle = c.computer ? h.CpuPaddle() : f.raquetteJoueur;
-    paddle->Position.SetX(1.5f);  // anywhere along its line
-    const TPoint3D centre = paddle->Position.Point();
-    f.dmyPalet->Position.SetPoint({centre.X + c.offset.X, centre.Y + c.offset.Y, 0});
-    f.dmyPalet->Position.DefaultValue = kUntouched;
-    paddle->OnRender(paddle, h.context);
-    const TPoint3D d = f.dmyPalet->Position.DefaultValue;
-    EXPECT_NEAR(d.X, c.stored.X, 0.01);
-    EXPECT_NEAR(d.Y, c.stored.Y, 0.01);
-    EXPECT_EQ(d.Z, c.stored.Z);
+  for (const float boardTurn : {0.0f, 137.0f}) {  // as in play, and turned by the menu
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", board turned " << boardTurn);
+      GameHarness h;
+      TfPrincipale& f = h.F();
+      f.dmyPrincipal->RotationAngle.SetZ(boardTurn);
+      TControl3D* paddle = c.computer ? h.CpuPaddle() : f.raquetteJoueur;
+      paddle->Position.SetX(1.5f);  // anywhere along its line
+      const TPoint3D centre = paddle->Position.Point();
+      f.dmyPalet->Position.SetPoint({centre.X + c.offset.X, centre.Y + c.offset.Y, 0});
+      f.dmyPalet->Position.DefaultValue = kUntouched;
+      paddle->OnRender(paddle, h.context);
+      const TPoint3D d = f.dmyPalet->Position.DefaultValue;
+      if (c.stored == kUntouched) {
+        EXPECT_EQ(d, kUntouched);
+        continue;
+      }
+      EXPECT_NEAR(d.X, c.stored.X, 0.01);
+      EXPECT_NEAR(d.Y, c.stored.Y, 0.01);
+      EXPECT_EQ(d.Z, c.stored.Z);
+    }
   }
 }
 

@@ -115,7 +115,9 @@ TEST(GameServe, GoalsAtEitherEndScoreForTheOtherSide) {
   }
 }
 
-// Goal, fade-out 0.5 s, serve, fade-in 0.5 s, then the loop's 0.1 s delay: about 1.1 s still.
+// Goal, fade-out 0.5 s, serve, fade-in 0.5 s, then the loop's 0.1 s delay: 110 clock steps of
+// 10 ms, and each of the three phases may end one step late (it ends on the first step at or
+// after its end, and the time it adds up is rounded), so 110 to 113 steps.
 TEST(GameServe, PointCycleHoldsThePuckForAboutOnePointOneSeconds) {
   GameHarness h;
   TfPrincipale& f = h.F();
@@ -136,7 +138,7 @@ TEST(GameServe, PointCycleHoldsThePuckForAboutOnePointOneSeconds) {
   const int more = h.StepsToNextTick();
   const int total = 75 + more;  // steps since the goal's tick
   EXPECT_GE(total, 110);
-  EXPECT_LE(total, 114);
+  EXPECT_LE(total, 113);
   EXPECT_EQ(f.dmyPalet->Opacity(), 1);
   // The next point is under way from the serving corner.
   EXPECT_NEAR(f.dmyPalet->Position.X(), -6.18984, 1e-4);

@@ -82,8 +82,8 @@ TEST(GameStartup, FieldsAndVisibilityAfterFormCreate) {
   EXPECT_EQ(f.vitesseInitiale, 0.0f);
   EXPECT_EQ(f.scoreJoueur, 0);
   EXPECT_EQ(f.scoreCPU, 0);
-  // The bar shows 2, but its stored value raised no tracking event.
-  EXPECT_FLOAT_EQ(f.tempsReactionIA, 0.3f);
+  // FormCreate's reaction time, not the 0.2 s that the bar's 2 would give.
+  EXPECT_EQ(f.tempsReactionIA, 0.3f);
   EXPECT_EQ(f.tbDifficulte->Value(), 2.0f);
 
   EXPECT_FALSE(f.cubeBande->Visible());

@@ -5,20 +5,12 @@
 #include <limits>
 
 #include "platform/geometry.h"
+#include "support/expect_point.h"
 
 using platform::TPoint3D;
 using platform::TPointF;
 using platform::TVector3D;
-
-namespace {
-
-void ExpectPoint(TPoint3D actual, TPoint3D expected, float tolerance = 0) {
-  EXPECT_NEAR(actual.X, expected.X, tolerance);
-  EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-  EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
-
-}  // namespace
+using testing_support::ExpectPoint;
 
 TEST(Point3D, ArithmeticWorksComponentByComponent) {
   struct Case {

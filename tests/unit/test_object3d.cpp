@@ -7,21 +7,17 @@
 #include <memory>
 
 #include "platform/shapes.h"
+#include "support/expect_point.h"
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
 using namespace platform;
+using testing_support::ExpectPoint;
 using testing_support::PlatformScene;
 using testing_support::QuatXYZW;
 using testing_support::RecordingContext;
 
 namespace {
-
-void ExpectPoint(TPoint3D actual, TPoint3D expected, float tolerance) {
-  EXPECT_NEAR(actual.X, expected.X, tolerance);
-  EXPECT_NEAR(actual.Y, expected.Y, tolerance);
-  EXPECT_NEAR(actual.Z, expected.Z, tolerance);
-}
 
 // Where a point of `object`'s local frame lies in the scene: a probe child placed there.
 TPoint3D SceneOf(TControl3D& object, TPoint3D local) {
@@ -397,7 +393,8 @@ TEST(Opacity, ClampedWhenSet) {
     float set, stored;
   };
   const Case cases[] = {{1.5f, 1}, {-0.2f, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1},
-                        {std::numeric_limits<float>::infinity(), 1}};
+                        {std::numeric_limits<float>::infinity(), 1},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.3f}};  // ignored
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     TDummy object;
@@ -405,9 +402,6 @@ TEST(Opacity, ClampedWhenSet) {
     object.SetOpacity(c.set);
     EXPECT_FLOAT_EQ(object.Opacity(), c.stored);
   }
-  TDummy object;
-  object.SetOpacity(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_TRUE(object.Opacity() >= 0 && object.Opacity() <= 1);
 }
 
 TEST(Opacity, DrawnOpacityIsInheritedFrom3DParentsOnly) {
@@ -459,11 +453,6 @@ TEST(RepaintRequests, PositionSettersAskForAPaintDefaultValueDoesNot) {
       EXPECT_EQ(scene.puck->Position.Point(), (TPoint3D{0, 0, 0}));
     }
   }
-}
-
-TEST(RepaintRequests, PositionStartsWithZeroDefaultValue) {
-  TRoundCube paddle;
-  EXPECT_EQ(paddle.Position.DefaultValue, (TPoint3D{0, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------------------------

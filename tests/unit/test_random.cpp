@@ -18,9 +18,16 @@ std::vector<double> Draw(int n) {
   return values;
 }
 
+// The generator is shared by the whole test program: whatever a test seeds, the next test
+// finds it seeded with a fixed value again, never from the clock.
+class SharedRandom : public testing::Test {
+ protected:
+  void TearDown() override { RandSeed(1); }
+};
+
 }  // namespace
 
-TEST(Random, RealsInHalfOpenUnitIntervalSpreadEvenly) {
+TEST_F(SharedRandom, RealsInHalfOpenUnitIntervalSpreadEvenly) {
   RandSeed(12345);
   constexpr int kDraws = 100000;
   std::array<int, 10> buckets{};
@@ -36,7 +43,7 @@ TEST(Random, RealsInHalfOpenUnitIntervalSpreadEvenly) {
   }
 }
 
-TEST(Random, SameSeedSameSequenceOtherSeedOtherSequence) {
+TEST_F(SharedRandom, SameSeedSameSequenceOtherSeedOtherSequence) {
   RandSeed(42);
   const std::vector<double> first = Draw(50);
   RandSeed(42);
@@ -49,10 +56,15 @@ TEST(Random, SameSeedSameSequenceOtherSeedOtherSequence) {
   EXPECT_NE(Draw(50), first);
 }
 
-TEST(Random, SeedingFromTheClockDiffersFromRunToRun) {
+// Seeding from the clock replaces the state: the draws that follow are neither the ones the
+// previous seed would give next nor those of a second seeding a moment later.
+TEST_F(SharedRandom, SeedingFromTheClockReplacesTheState) {
+  RandSeed(42);
+  const std::vector<double> seeded = Draw(8);
+  RandSeed(42);
   Randomize();
   const std::vector<double> a = Draw(8);
+  EXPECT_NE(a, seeded);
   Randomize();
-  const std::vector<double> b = Draw(8);
-  EXPECT_NE(a, b);
+  EXPECT_NE(Draw(8), a);
 }
