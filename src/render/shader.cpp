@@ -1,8 +1,10 @@
-// GLSL program building and the debug-only GL error check.
+// GLSL program building and the debug-only GL error check. A program that does not build is
+// reported in one sentence: program, stage and the driver's log on a single line.
 #include "render/shader.h"
 
 #include <epoxy/gl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -10,20 +12,32 @@ namespace render {
 
 namespace {
 
+// The driver's log as the end of one sentence: drivers write a line per message, and the game
+// reports a failure on one line of stderr.
 std::string InfoLog(GLuint object, bool isProgram) {
   GLint length = 0;
   if (isProgram)
     glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
   else
     glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-  if (length <= 1) return "no log";
+  if (length <= 1) return "the driver gave no log.";
   std::vector<char> log(static_cast<std::size_t>(length));
   if (isProgram)
     glGetProgramInfoLog(object, length, nullptr, log.data());
   else
     glGetShaderInfoLog(object, length, nullptr, log.data());
-  std::string text(log.data());
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  std::string text;
+  const std::string raw(log.data());
+  for (std::size_t start = 0; start < raw.size();) {
+    std::size_t end = raw.find('\n', start);
+    if (end == std::string::npos) end = raw.size();
+    std::string line = raw.substr(start, end - start);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    if (!line.empty()) text += (text.empty() ? "" : "; ") + line;
+    start = end + 1;
+  }
+  if (text.empty()) return "the driver gave no log.";
+  if (text.back() != '.') text += '.';
   return text;
 }
 

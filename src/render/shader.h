@@ -5,8 +5,8 @@
 
 namespace render {
 
-// Links a program from vertex and fragment sources; 0 and *error (naming `what` and giving the
-// driver's log) on failure. Needs a current context.
+// Links a program from vertex and fragment sources; 0 and *error (one sentence on one line,
+// naming `what`, the stage and giving the driver's log) on failure. Needs a current context.
 unsigned int BuildProgram(const char* what, const char* vertexSource, const char* fragmentSource,
                           std::string* error);
 

@@ -3,6 +3,8 @@
 // invariants checked after every event. Build it with the sanitizers to catch memory faults.
 //
 //   soak [--events N] [--seed S]     (the seed of every run is printed, so a failure replays)
+// Any other argument, or a value that is not wholly a number in range, exits 2 with usage.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "game/principale.h"
 #include "platform/random.h"
@@ -82,15 +86,46 @@ void CheckInvariants(Soak& soak, TfPrincipale& form) {
   if (temporaries > 1 + pending) soak.Fail("temporary animations pile up", temporaries);
 }
 
+// The whole of text as a decimal number of at least lowest: a typo must not run as 0.
+template <typename Number>
+bool ParseWhole(const char* text, Number lowest, Number& out) {
+  const char* end = text + std::strlen(text);
+  Number value{};
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (error != std::errc{} || stop != end || end == text || value < lowest) return false;
+  out = value;
+  return true;
+}
+
+int BadArgument(std::string_view option, const char* value) {
+  if (option != "--events" && option != "--seed") {
+    std::fprintf(stderr, "soak: unknown option '%.*s'.\n", static_cast<int>(option.size()),
+                 option.data());
+  } else if (!value) {
+    std::fprintf(stderr, "soak: %.*s needs a value.\n", static_cast<int>(option.size()),
+                 option.data());
+  } else {
+    std::fprintf(stderr, "soak: %.*s wants a whole number%s, not '%s'.\n",
+                 static_cast<int>(option.size()), option.data(),
+                 option == "--events" ? " of at least 1" : "", value);
+  }
+  std::fprintf(stderr, "usage: soak [--events N] [--seed S]\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   long events = 100000;
   std::uint64_t seed = static_cast<std::uint64_t>(
       std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--events") == 0) events = std::atol(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
+  for (int i = 1; i < argc; i += 2) {
+    const std::string_view option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = false;
+    if (option == "--events") ok = value && ParseWhole(value, 1L, events);
+    else if (option == "--seed") ok = value && ParseWhole(value, std::uint64_t{0}, seed);
+    if (!ok) return BadArgument(option, value);
   }
   std::printf("soak: seed %llu, %ld events\n", static_cast<unsigned long long>(seed), events);
   std::fflush(stdout);

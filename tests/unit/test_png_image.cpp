@@ -1,19 +1,72 @@
-// PNG loading: every colour type and bit depth ends up as RGBA8; broken files fail with one
-// sentence and leave the caller's bitmap alone; the committed table texture loads.
+// PNG loading: every colour type and bit depth ends up as RGBA8; broken, oversized or hostile
+// files and a lack of memory fail with one sentence and leave the caller's bitmap alone; the
+// committed table texture loads.
 #include "platform/png_image.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
+
+// --- A program allocator that can run short --------------------------------------------------
+
+// The test program's operator new refuses, while a test arms it, any single request over a cap,
+// as a machine short of memory would; libpng's memory comes through it as well.
+namespace allocation_cap {
+
+std::atomic<bool> armed{false};
+std::atomic<std::size_t> cap{0};
+std::atomic<std::size_t> largest{0};
+
+void* Allocate(std::size_t size) noexcept {
+  if (armed.load(std::memory_order_relaxed)) {
+    std::size_t seen = largest.load(std::memory_order_relaxed);
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+    }
+    if (size > cap.load(std::memory_order_relaxed)) return nullptr;
+  }
+  return std::malloc(size ? size : 1);
+}
+
+}  // namespace allocation_cap
+
+// GCC sees malloc behind operator new and free behind operator delete once inlined and takes the
+// pair for a mismatch; here they are the same allocator by construction.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+  if (void* p = allocation_cap::Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = allocation_cap::Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocation_cap::Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocation_cap::Allocate(size);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -282,16 +335,6 @@ const BrokenCase kBrokenCases[] = {
        for (std::size_t i = 60; i < 90 && i < b.size(); ++i) b[i] ^= 0x5A;
        return b;
      }},
-    // A consistent header (checksum fixed up) claiming 100000 x 100000 pixels must be refused
-    // before any attempt to allocate 40 GB.
-    {"HugeDimensions", "corrupt or truncated",
-     [](const Bytes& v) {
-       Bytes b = v;
-       PutBigEndian(b, 16, 100000);
-       PutBigEndian(b, 20, 100000);
-       PutBigEndian(b, 29, Crc32(b.data() + 12, 17));  // over chunk type + 13 data bytes
-       return b;
-     }},
 };
 
 class PngBrokenFileTest : public PngImageTest, public ::testing::WithParamInterface<BrokenCase> {};
@@ -325,6 +368,156 @@ TEST_P(PngBrokenFileTest, FailsWithOneSentenceAndKeepsTheBitmap) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PngBrokenFileTest, ::testing::ValuesIn(kBrokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Memory bounds ----------------------------------------------------------------------------
+
+// Arms the program allocator's cap for its lifetime.
+class AllocationCap {
+ public:
+  explicit AllocationCap(std::size_t bytes) {
+    allocation_cap::cap = bytes;
+    allocation_cap::largest = 0;
+    allocation_cap::armed = true;
+  }
+  ~AllocationCap() { allocation_cap::armed = false; }
+  AllocationCap(const AllocationCap&) = delete;
+  AllocationCap& operator=(const AllocationCap&) = delete;
+  std::size_t Largest() const { return allocation_cap::largest; }
+};
+
+// The valid file with its header (checksum fixed up) claiming another size; the image data
+// stays that of 48 x 48 RGB pixels.
+Bytes WithClaimedSize(const Bytes& valid, std::uint32_t width, std::uint32_t height) {
+  Bytes b = valid;
+  PutBigEndian(b, 16, width);
+  PutBigEndian(b, 20, height);
+  PutBigEndian(b, 29, Crc32(b.data() + 12, 17));  // over chunk type + 13 data bytes
+  return b;
+}
+
+struct HostileCase {
+  const char* name;
+  const char* expectedWords;
+  Bytes (*make)(const Bytes& valid);
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+// Each file is at most a few kilobytes but claims hundreds of megabytes or more.
+const HostileCase kHostileCases[] = {
+    {"SidesOverTheLimit", "16384 x 16384 pixels, too large for a texture",
+     [](const Bytes& v) { return WithClaimedSize(v, 16384, 16384); }},
+    {"SizeNoDecoderTakes", "100000 x 100000 pixels, too large for a texture",
+     [](const Bytes& v) { return WithClaimedSize(v, 100000, 100000); }},
+    {"OneColumnOverTheSideLimit", "8193 x 1 pixels, too large for a texture",
+     [](const Bytes& v) { return WithClaimedSize(v, 8193, 1); }},
+    {"OneRowOverThePixelBudget", "8192 x 2049 pixels, too large for a texture",
+     [](const Bytes& v) { return WithClaimedSize(v, 8192, 2049); }},
+    // Within the limits (64 MiB of pixels), but 7 kB cannot hold 48 MiB of rows however well
+    // they compress: refused before the pixel buffer is made.
+    {"TooShortForTheSizeItClaims", "corrupt or truncated",
+     [](const Bytes& v) { return WithClaimedSize(v, 4096, 4096); }},
+    // Signature, header, then a text chunk whose length claims 2 GB, and the end of the file.
+    {"TextChunkClaimingTwoGigabytes", "corrupt or truncated",
+     [](const Bytes& v) {
+       Bytes b(v.begin(), v.begin() + 33);
+       b.insert(b.end(), {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't'});
+       return b;
+     }},
+};
+
+class PngHostileFileTest : public PngImageTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(PngHostileFileTest, RefusedWithoutTakingTheMemoryItClaims) {
+  const HostileCase& c = GetParam();
+  const fs::path path = dir_ / "hostile.png";
+  WriteBytes(path, c.make(ValidPngBytes(dir_ / "valid.png")));
+
+  TBitmap bitmap;
+  std::string error;
+  bool loaded = true;
+  std::size_t largest = 0;
+  {
+    // libpng's state, a few rows and the messages fit in 1 MiB many times over.
+    AllocationCap cap(1 << 20);
+    EXPECT_NO_THROW(loaded = LoadPngFile(path.string(), bitmap, &error));
+    largest = cap.Largest();
+  }
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(error.find(c.expectedWords), std::string::npos)
+      << error << " (largest request " << largest << " bytes)";
+  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_TRUE(bitmap.IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PngHostileFileTest, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The largest images accepted: a full side, and the whole pixel budget (1-bit grey keeps the
+// file and the test's own rows small).
+TEST_F(PngImageTest, ImagesAtTheLimitsLoad) {
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{8192, 1}, Case{8192, 2048}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const fs::path path = dir_ / "large.png";
+    WritePng(path, Image(c.width, c.height, PNG_COLOR_TYPE_GRAY, 1,
+                         Bytes(static_cast<std::size_t>(c.width / 8) * c.height, 0xFF)));
+    TBitmap bitmap;
+    std::string error;
+    ASSERT_TRUE(LoadPngFile(path.string(), bitmap, &error)) << error;
+    EXPECT_EQ(bitmap.width, c.width);
+    EXPECT_EQ(bitmap.height, c.height);
+    ASSERT_EQ(bitmap.rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+    const std::size_t last = bitmap.rgba.size() - 4;  // white and opaque to the last pixel
+    EXPECT_EQ(Bytes(bitmap.rgba.begin() + last, bitmap.rgba.end()), (Bytes{255, 255, 255, 255}));
+  }
+}
+
+// Memory running out, for the pixels or for libpng's own state, is a sentence, not an exception
+// that ends the program.
+TEST_F(PngImageTest, RunningOutOfMemoryIsOneSentence) {
+  const fs::path path = dir_ / "image.png";
+  // 256 x 256 RGBA is 256 KiB of pixels.
+  WritePng(path, Image(256, 256, PNG_COLOR_TYPE_GRAY, 8, Bytes(256 * 256, 90)));
+  struct Case {
+    const char* what;
+    std::size_t cap;
+  };
+  const Case cases[] = {
+      {"pixel buffer", 64 * 1024},
+      // Below the size of libpng's own structures, above any of the messages.
+      {"libpng state", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap bitmap;
+    bitmap.width = 3;
+    bitmap.height = 1;
+    bitmap.rgba = Bytes(12, 7);
+    bitmap.version = 5;
+    std::string error;
+    bool loaded = true;
+    {
+      AllocationCap cap(c.cap);
+      EXPECT_NO_THROW(loaded = LoadPngFile(path.string(), bitmap, &error));
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("not enough memory to load image file " + path.string()),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(bitmap.width, 3);
+    EXPECT_EQ(bitmap.rgba, Bytes(12, 7));
+    EXPECT_EQ(bitmap.version, 5u);
+  }
+  // With the memory back, the same file loads.
+  TBitmap bitmap;
+  std::string error;
+  ASSERT_TRUE(LoadPngFile(path.string(), bitmap, &error)) << error;
+  EXPECT_EQ(bitmap.rgba[0], 90);
+}
 
 TEST_F(PngImageTest, MissingFileSaysSo) {
   const fs::path path = dir_ / "no_such_image.png";
