@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/standard_streams.h"
 #include "game/principale.h"
 #include "platform/random.h"
 
@@ -11,6 +12,8 @@
 TfPrincipale* fPrincipale = nullptr;
 
 int main() {
+  // Before anything opens a file or a connection that could land on a closed 0, 1 or 2.
+  if (!app::EnsureStandardStreams()) return 1;
   platform::Randomize();
 
   app::Application application;
