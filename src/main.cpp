@@ -1,5 +1,6 @@
-// The program's main routine: seeds the shared generator, brings up the application and its
-// one window, creates the form and runs the event loop until the window is closed.
+// The program's main routine: seeds the shared generator, loads the table's texture, brings up
+// the application and its one window, creates the form and runs the event loop until the
+// window is closed.
 #include <cstdio>
 #include <string>
 
@@ -18,12 +19,13 @@ int main() {
 
   app::Application application;
   std::string error;
-  if (!application.Open("Rinkado", 345, 540, &error)) {
+  // The data files first: a missing one is reported before a window flashes up.
+  auto stone = application.LoadImage("stone.png", &error);
+  if (!stone) {
     std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     return 1;
   }
-  auto stone = application.LoadImage("stone.png", &error);
-  if (!stone) {
+  if (!application.Open("Rinkado", 345, 540, &error)) {
     std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/assets.h"
+#include "app/x11_watch.h"
 #include "platform/animation.h"
 #include "platform/png_image.h"
 #include "render/gl_renderer.h"
@@ -158,6 +159,10 @@ void Application::HandleEvent(const void* raw, platform::TForm& form, bool& quit
         form.Invalidate();
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
         quit = true;
+      break;
+    case SDL_SYSWMEVENT:
+      // Destroyed by another client: the same end as closing it.
+      if (IsX11WindowDestroyed(e)) quit = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (ToButton(e.button.button, button)) {
