@@ -115,9 +115,11 @@ bool Application::Open(const std::string& title, int width, int height, std::str
 
 std::shared_ptr<const platform::TBitmap> Application::LoadImage(const std::string& name,
                                                                 std::string* error) {
-  const std::string path = FindAsset(name);
+  std::string searched;
+  const std::string path = FindAsset(name, &searched);
   if (path.empty()) {
-    if (error) *error = "The table texture " + name + " was not found: reinstall the game's assets.";
+    if (error)
+      *error = "The image " + name + " was not found in " + searched + ": reinstall the game's assets.";
     return nullptr;
   }
   auto bitmap = std::make_shared<platform::TBitmap>();

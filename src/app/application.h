@@ -43,7 +43,8 @@ class Application {
   // Opens the window and the drawing back end and checks the UI font. False and *error (one
   // sentence naming what is missing) on failure.
   bool Open(const std::string& title, int width, int height, std::string* error);
-  // Loads an image shipped with the game (found next to the executable or installed).
+  // Loads an image shipped with the game (see FindAsset for where it is looked for). Needs no
+  // window, so a missing file is reported before one flashes up.
   std::shared_ptr<const platform::TBitmap> LoadImage(const std::string& name, std::string* error);
 
   // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
