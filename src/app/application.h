@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/sdl_input.h"
 #include "app/window.h"
 #include "platform/form.h"
 #include "platform/material.h"
+
+struct SDL_Cursor;
+union SDL_Event;
 
 namespace render {
 class GlRenderer;
@@ -56,15 +60,15 @@ class Application {
   void PaintNow(platform::TForm& form);
 
  private:
-  void HandleEvent(const void* event, platform::TForm& form, bool& quit);
+  void HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit);
   void UpdateCursor(platform::TForm& form);
 
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;
-  void* handCursor_ = nullptr;
-  void* arrowCursor_ = nullptr;
+  SdlInput input_;
+  SDL_Cursor* handCursor_ = nullptr;
+  SDL_Cursor* arrowCursor_ = nullptr;
   int shownCursor_ = -1;
-  bool captureMouse_ = false;
 };
 
 }  // namespace app
