@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/minimum_size.h"
 #include "app/standard_streams.h"
 #include "game/principale.h"
 #include "platform/random.h"
@@ -35,6 +36,9 @@ int main() {
     TfPrincipale form(stone);
     fPrincipale = &form;
     form.Caption = "Rinkado";
+    // Narrower or lower than this, part of the control panel would fall outside the window.
+    const app::ClientSize minimum = app::MinimumClientSize(form);
+    application.GetWindow().SetMinimumSize(minimum.width, minimum.height);
     code = application.Run(form);
     fPrincipale = nullptr;
   }
