@@ -1,9 +1,12 @@
-// The program's main routine: seeds the shared generator, brings up the application and its
-// one window, creates the form and runs the event loop until the window is closed.
+// The program's main routine: seeds the shared generator, loads the table's texture, brings up
+// the application and its one window, creates the form and runs the event loop until the
+// window is closed.
 #include <cstdio>
 #include <string>
 
 #include "app/application.h"
+#include "app/minimum_size.h"
+#include "app/standard_streams.h"
 #include "game/principale.h"
 #include "platform/random.h"
 
@@ -11,16 +14,19 @@
 TfPrincipale* fPrincipale = nullptr;
 
 int main() {
+  // Before anything opens a file or a connection that could land on a closed 0, 1 or 2.
+  if (!app::EnsureStandardStreams()) return 1;
   platform::Randomize();
 
   app::Application application;
   std::string error;
-  if (!application.Open("Rinkado", 345, 540, &error)) {
+  // The data files first: a missing one is reported before a window flashes up.
+  auto stone = application.LoadImage("stone.png", &error);
+  if (!stone) {
     std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     return 1;
   }
-  auto stone = application.LoadImage("stone.png", &error);
-  if (!stone) {
+  if (!application.Open("Rinkado", 345, 540, &error)) {
     std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     return 1;
   }
@@ -30,6 +36,9 @@ int main() {
     TfPrincipale form(stone);
     fPrincipale = &form;
     form.Caption = "Rinkado";
+    // Narrower or lower than this, part of the control panel would fall outside the window.
+    const app::ClientSize minimum = app::MinimumClientSize(form);
+    application.GetWindow().SetMinimumSize(minimum.width, minimum.height);
     code = application.Run(form);
     fPrincipale = nullptr;
   }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/assets.h"
+#include "app/x11_watch.h"
 #include "platform/animation.h"
 #include "platform/png_image.h"
 #include "render/gl_renderer.h"
@@ -30,64 +31,13 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-platform::TShiftState KeysHeld() {
-  const SDL_Keymod mod = SDL_GetModState();
-  platform::TShiftState keys = 0;
-  if (mod & KMOD_SHIFT) keys |= platform::ssShift;
-  if (mod & KMOD_CTRL) keys |= platform::ssCtrl;
-  if (mod & KMOD_ALT) keys |= platform::ssAlt;
-  return keys;
-}
-
-bool ToButton(Uint8 sdlButton, platform::TMouseButton& button) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-      button = platform::TMouseButton::mbLeft;
-      return true;
-    case SDL_BUTTON_RIGHT:
-      button = platform::TMouseButton::mbRight;
-      return true;
-    case SDL_BUTTON_MIDDLE:
-      button = platform::TMouseButton::mbMiddle;
-      return true;
-    default:
-      return false;
-  }
-}
-
-platform::TKey ToKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_LEFT:
-      return platform::TKey::Left;
-    case SDLK_RIGHT:
-      return platform::TKey::Right;
-    case SDLK_UP:
-      return platform::TKey::Up;
-    case SDLK_DOWN:
-      return platform::TKey::Down;
-    case SDLK_HOME:
-      return platform::TKey::Home;
-    case SDLK_END:
-      return platform::TKey::End;
-    case SDLK_TAB:
-      return platform::TKey::Tab;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return platform::TKey::Enter;
-    case SDLK_SPACE:
-      return platform::TKey::Space;
-    default:
-      return platform::TKey::Other;
-  }
-}
-
 }  // namespace
 
 Application::Application() = default;
 
 Application::~Application() {
-  if (handCursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(handCursor_));
-  if (arrowCursor_) SDL_FreeCursor(static_cast<SDL_Cursor*>(arrowCursor_));
+  if (handCursor_) SDL_FreeCursor(handCursor_);
+  if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
   renderer_.reset();  // GL objects go before their context
   window_.Close();
 }
@@ -115,9 +65,11 @@ bool Application::Open(const std::string& title, int width, int height, std::str
 
 std::shared_ptr<const platform::TBitmap> Application::LoadImage(const std::string& name,
                                                                 std::string* error) {
-  const std::string path = FindAsset(name);
+  std::string searched;
+  const std::string path = FindAsset(name, &searched);
   if (path.empty()) {
-    if (error) *error = "The table texture " + name + " was not found: reinstall the game's assets.";
+    if (error)
+      *error = "The image " + name + " was not found in " + searched + ": reinstall the game's assets.";
     return nullptr;
   }
   auto bitmap = std::make_shared<platform::TBitmap>();
@@ -141,13 +93,13 @@ void Application::UpdateCursor(platform::TForm& form) {
   const int wanted = form.CurrentCursor() == platform::TCursor::crHandPoint ? 1 : 0;
   if (wanted == shownCursor_) return;
   shownCursor_ = wanted;
-  SDL_Cursor* cursor = static_cast<SDL_Cursor*>(wanted ? handCursor_ : arrowCursor_);
+  SDL_Cursor* cursor = wanted ? handCursor_ : arrowCursor_;
   if (cursor) SDL_SetCursor(cursor);
 }
 
-void Application::HandleEvent(const void* raw, platform::TForm& form, bool& quit) {
-  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
-  platform::TMouseButton button;
+void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit) {
+  if (input_.Deliver(*event, form)) return;
+  const SDL_Event& e = *event;
   switch (e.type) {
     case SDL_QUIT:
       quit = true;
@@ -160,27 +112,9 @@ void Application::HandleEvent(const void* raw, platform::TForm& form, bool& quit
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
         quit = true;
       break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (ToButton(e.button.button, button)) {
-        // Keep receiving the drag when the pointer leaves the window.
-        if (!captureMouse_) captureMouse_ = SDL_CaptureMouse(SDL_TRUE) == 0;
-        form.MouseDown(button, KeysHeld(), static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-      }
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (ToButton(e.button.button, button)) {
-        form.MouseUp(button, KeysHeld(), static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        if (captureMouse_ && (SDL_GetMouseState(nullptr, nullptr) == 0)) {
-          SDL_CaptureMouse(SDL_FALSE);
-          captureMouse_ = false;
-        }
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      form.MouseMove(KeysHeld(), static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      break;
-    case SDL_KEYDOWN:
-      form.KeyDown(ToKey(e.key.keysym.sym));
+    case SDL_SYSWMEVENT:
+      // Destroyed by another client: the same end as closing it.
+      if (IsX11WindowDestroyed(e)) quit = true;
       break;
     default:
       break;

@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "app/loop_policy.h"
+#include "app/sdl_input.h"
 #include "app/window.h"
 #include "platform/form.h"
 #include "platform/material.h"
+
+struct SDL_Cursor;
+union SDL_Event;
 
 namespace render {
 class GlRenderer;
@@ -43,7 +47,8 @@ class Application {
   // Opens the window and the drawing back end and checks the UI font. False and *error (one
   // sentence naming what is missing) on failure.
   bool Open(const std::string& title, int width, int height, std::string* error);
-  // Loads an image shipped with the game (found next to the executable or installed).
+  // Loads an image shipped with the game (see FindAsset for where it is looked for). Needs no
+  // window, so a missing file is reported before one flashes up.
   std::shared_ptr<const platform::TBitmap> LoadImage(const std::string& name, std::string* error);
 
   // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
@@ -55,7 +60,7 @@ class Application {
   void PaintNow(platform::TForm& form);
 
  private:
-  void HandleEvent(const void* event, platform::TForm& form, bool& quit);
+  void HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit);
   void UpdateCursor(platform::TForm& form);
   // Hides or shows the loop's work as the window is minimised, unmapped or shown again.
   void FollowVisibility(int windowEvent, LoopPolicy& policy);
@@ -64,10 +69,10 @@ class Application {
 
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;
-  void* handCursor_ = nullptr;
-  void* arrowCursor_ = nullptr;
+  SdlInput input_;
+  SDL_Cursor* handCursor_ = nullptr;
+  SDL_Cursor* arrowCursor_ = nullptr;
   int shownCursor_ = -1;
-  bool captureMouse_ = false;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace app {
 
@@ -18,21 +19,30 @@ bool IsFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string FindAsset(const std::string& name) {
+std::string FindAsset(const std::string& name, std::string* searched) {
   namespace fs = std::filesystem;
-  if (const char* dir = std::getenv("RINKADO_ASSETS"); dir && *dir) {
-    if (IsFile(fs::path(dir) / name)) return (fs::path(dir) / name).string();
-  }
-  // SDL_GetBasePath works without SDL_Init and ends with a separator.
+  std::vector<fs::path> directories;
+  if (const char* dir = std::getenv("RINKADO_ASSETS"); dir && *dir) directories.emplace_back(dir);
+  // SDL_GetBasePath works without SDL_Init; its trailing separator would read oddly in messages.
   if (char* base = SDL_GetBasePath()) {
-    const fs::path path = fs::path(base) / name;
+    directories.push_back(fs::path(base).parent_path());
     SDL_free(base);
-    if (IsFile(path)) return path.string();
   }
 #ifdef RINKADO_DATA_DIR
-  if (IsFile(fs::path(RINKADO_DATA_DIR) / name)) return (fs::path(RINKADO_DATA_DIR) / name).string();
+  directories.emplace_back(RINKADO_DATA_DIR);
 #endif
-  if (IsFile(fs::path("assets") / name)) return (fs::path("assets") / name).string();
+  directories.emplace_back("./assets");
+
+  for (const fs::path& directory : directories) {
+    if (IsFile(directory / name)) return (directory / name).string();
+  }
+  if (searched) {
+    searched->clear();
+    for (std::size_t i = 0; i < directories.size(); ++i) {
+      if (i > 0) *searched += i + 1 == directories.size() ? " or " : ", ";
+      *searched += directories[i].string();
+    }
+  }
   return {};
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/standard_streams.h"
+#include "app/x11_watch.h"
 #include "render/gl_info.h"
 
 namespace app {
@@ -17,11 +19,26 @@ constexpr const char* kNoDisplay =
 constexpr const char* kNoGl33 =
     "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver.";
 
-void SetError(std::string* error, const char* text) {
+void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
-void SetContextAttributes(int samples) {
+// The sentence for a display that is named but cannot be used says which one, so that a wrong
+// DISPLAY is easy to tell from a missing desktop.
+std::string NoDisplayText() {
+  std::string names;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    if (!names.empty()) names += " or ";
+    names += value;
+  }
+  if (names.empty()) return kNoDisplay;
+  return "The display " + names +
+         " could not be opened: run the game from a desktop session or set DISPLAY to a running one.";
+}
+
+void SetContextAttributes() {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -31,8 +48,10 @@ void SetContextAttributes(int samples) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  // No multisampled window: the renderer smooths edges in a target of its own where the GPU
+  // does it cheaply, and a software rasteriser is spared the cost.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 }  // namespace
@@ -43,15 +62,19 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
                   std::string* error) {
   Close();
 #if defined(__linux__)
-  // Without any display to talk to, say so before SDL probes its drivers and prints its own
-  // complaints about them.
+  // Without any display to talk to, say so before SDL probes its drivers.
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     SetError(error, kNoDisplay);
     return false;
   }
 #endif
+  // The drivers tried on the way (a display that does not answer, a GL driver that does not
+  // load) print their own lines; the sentence set below says what failed.
+  QuietStderr quiet;
+  BeginX11Watch();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    SetError(error, kNoDisplay);
+    EndX11Watch();
+    SetError(error, NoDisplayText());
     return false;
   }
   sdlStarted_ = true;
@@ -62,41 +85,27 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
       !(requested && SDL_strcasecmp(requested, driver) == 0)) {
-    SetError(error, kNoDisplay);
+    SetError(error, NoDisplayText());
     Close();
     return false;
   }
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-
-  // No multisampled window: the renderer smooths edges in a target of its own where the GPU
-  // does it cheaply, and a software rasteriser is spared the cost.
-  for (int samples : {0}) {
-    SetContextAttributes(samples);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               width, height, flags);
-    if (!window_) continue;
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_) break;
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-  }
-  if (!window_) {
-    SetError(error, kNoGl33);
-    Close();
-    return false;
-  }
-  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0 ||
+  SetContextAttributes();
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             width, height, flags);
+  WatchX11Window(window_);
+  if (window_) context_ = SDL_GL_CreateContext(window_);
+  // An X error on the way (the server refusing a GLX context) also means no usable GL.
+  const bool xError = TakeX11Error();
+  if (!context_ || xError ||
+      SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0 ||
       render::CurrentGlVersion() < 33) {
     SetError(error, kNoGl33);
     Close();
     return false;
   }
-  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  int buffers = 0;
-  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
-  if (buffers > 0) SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
   return true;
 }
 
@@ -113,7 +122,7 @@ void Window::Close() {
     SDL_Quit();
     sdlStarted_ = false;
   }
-  samples_ = 0;
+  EndX11Watch();
 }
 
 bool Window::Hidden() const {
@@ -142,6 +151,10 @@ int Window::DrawableHeight() const {
   int w = 0, h = 0;
   if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
   return h;
+}
+
+void Window::SetMinimumSize(int width, int height) {
+  if (window_) SDL_SetWindowMinimumSize(window_, width, height);
 }
 
 void Window::Swap() {

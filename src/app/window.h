@@ -1,6 +1,7 @@
-// app::Window: the game's one SDL window with an OpenGL 3.3 core context (depth buffer,
-// multisampling when available, vsync when available). Opening fails with one sentence that
-// says what is missing rather than running without a visible display.
+// app::Window: the game's one SDL window with an OpenGL 3.3 core context and a depth buffer (no
+// multisampling: the renderer smooths edges itself; the swap interval is the caller's choice).
+// Opening fails with one sentence that says what is missing rather than running without a
+// visible display, and keeps the drivers' own complaints off stderr.
 #pragma once
 
 #include <string>
@@ -27,7 +28,8 @@ class Window {
   int Height() const;
   int DrawableWidth() const;
   int DrawableHeight() const;
-  int Samples() const { return samples_; }
+  // The smallest client area the user can resize the window to, in window units.
+  void SetMinimumSize(int width, int height);
 
   // Minimised or unmapped: nobody can see or reach it.
   bool Hidden() const;
@@ -39,7 +41,6 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool sdlStarted_ = false;
-  int samples_ = 0;
 };
 
 }  // namespace app

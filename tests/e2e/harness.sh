@@ -187,3 +187,39 @@ find_pixel() {
 click_at() {
   xdotool mousemove --window "${WIN}" "$1" "$2" click 1
 }
+
+# Waits up to <seconds> for the game to end and puts its exit code in GAME_CODE. Returns 1 if it
+# is still running then.
+wait_game_exit() {
+  local deadline=$((SECONDS + $1))
+  while game_alive; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+  GAME_CODE=0
+  wait "${GAME_PID}" || GAME_CODE=$?
+  GAME_PID=""
+}
+
+# Copies the game into a folder of its own (next to no texture, unless one is then put there)
+# and prints the copy's path: the texture is looked for next to the executable first.
+lone_game_copy() {
+  local dir="${E2E_WORK}/lone"
+  mkdir -p "${dir}"
+  cp "${GAME_EXE}" "${dir}/rinkado"
+  echo "${dir}/rinkado"
+}
+
+# The committed texture, for a lone copy that should find one.
+E2E_TEXTURE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/assets/stone.png"
+
+# Prints a display name with no server behind it.
+unused_display() {
+  local n
+  for n in $(seq 60 89); do
+    [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
+    echo ":${n}"
+    return 0
+  done
+  fail "no unused display number in :60..:89"
+}

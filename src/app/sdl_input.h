@@ -1,0 +1,46 @@
+// app::SdlInput: SDL's mouse and key events turned into the form's input calls. A press
+// captures the mouse, so that a drag goes on reaching the form when the pointer leaves the
+// window; the capture is released once every button is up.
+#pragma once
+
+#include "platform/object3d.h"
+
+union SDL_Event;
+
+namespace platform {
+class TForm;
+}
+
+namespace app {
+
+// What the translation needs from the system besides the event itself. The default asks SDL;
+// tests give their own.
+class InputState {
+ public:
+  virtual ~InputState() = default;
+  // Shift, Ctrl and Alt as held now (the form adds the mouse buttons itself).
+  virtual platform::TShiftState KeysHeld() const = 0;
+  // Whether any mouse button is still down.
+  virtual bool AnyButtonHeld() const = 0;
+  // Starts or ends the mouse capture; false when the system refused.
+  virtual bool CaptureMouse(bool capture) = 0;
+};
+
+// The state SDL keeps (needs SDL's video initialised to capture).
+InputState& SdlInputState();
+
+class SdlInput {
+ public:
+  explicit SdlInput(InputState& state = SdlInputState()) : state_(state) {}
+
+  // Hands a mouse button, mouse motion or key press event to the form. False for any other
+  // event, which is left to the caller.
+  bool Deliver(const SDL_Event& event, platform::TForm& form);
+  bool Capturing() const { return capturing_; }
+
+ private:
+  InputState& state_;
+  bool capturing_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Every way the game can fail to start ends with exit code 1 and exactly one line on stderr,
+# the game's own sentence: no raw X error dump, no driver's or library's chatter before it.
+source "$(dirname "$0")/harness.sh"
+e2e_init "${1:-}"
+start_xvfb
+
+game="$(lone_game_copy)"
+cd "${E2E_WORK}"
+nowhere="$(unused_display)"
+
+# case | what the one line must contain
+cases=(
+  "no-gl-driver|OpenGL 3.3 is not available"
+  "indirect-gl|OpenGL 3.3 is not available"
+  "unopenable-display|display ${nowhere} could not be opened"
+  "texture-before-window|stone.png was not found"
+)
+for entry in "${cases[@]}"; do
+  kind="${entry%%|*}"
+  expected="${entry#*|}"
+  rm -f "$(dirname "${game}")/stone.png"
+  cp "${E2E_TEXTURE}" "$(dirname "${game}")/stone.png"
+  env_args=(-u RINKADO_ASSETS -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY)
+  case "${kind}" in
+    no-gl-driver) env_args+=(LIBGL_DRIVERS_PATH=/nonexistent) ;;
+    # The server refuses an indirect GLX context with an X protocol error.
+    indirect-gl) env_args+=(LIBGL_ALWAYS_INDIRECT=1) ;;
+    # Without a runtime directory the Wayland client library complains on the way.
+    unopenable-display) env_args+=(-u XDG_RUNTIME_DIR "DISPLAY=${nowhere}") ;;
+    # The texture is read before any window is asked for: its message wins over the display's.
+    texture-before-window)
+      rm -f "$(dirname "${game}")/stone.png"
+      env_args+=("DISPLAY=${nowhere}")
+      ;;
+  esac
+  err="${E2E_WORK}/${kind}.err"
+  code=0
+  timeout -s KILL 20 env "${env_args[@]}" "${game}" >"${E2E_WORK}/${kind}.out" 2>"${err}" || code=$?
+  ((code == 1)) || fail "${kind}: exit code ${code}, expected 1; stderr: $(cat "${err}")"
+  [[ ! -s "${E2E_WORK}/${kind}.out" ]] || fail "${kind}: wrote to stdout: $(head -c 200 "${E2E_WORK}/${kind}.out")"
+  (($(wc -l <"${err}") == 1)) || fail "${kind}: expected one line on stderr, got: $(cat "${err}")"
+  grep -Eq '^Rinkado: .+\.$' "${err}" || fail "${kind}: not one sentence of the game's: $(cat "${err}")"
+  grep -qF "${expected}" "${err}" || fail "${kind}: expected '${expected}' in: $(cat "${err}")"
+  note "${kind}: $(cat "${err}")"
+done
+pass
