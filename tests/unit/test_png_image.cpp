@@ -497,7 +497,7 @@ TEST_F(PngImageTest, RunningOutOfMemoryIsOneSentence) {
     bitmap.width = 3;
     bitmap.height = 1;
     bitmap.rgba = Bytes(12, 7);
-    bitmap.version = 5;
+    const auto stamp = bitmap.Stamp();
     std::string error;
     bool loaded = true;
     {
@@ -510,7 +510,7 @@ TEST_F(PngImageTest, RunningOutOfMemoryIsOneSentence) {
         << error;
     EXPECT_EQ(bitmap.width, 3);
     EXPECT_EQ(bitmap.rgba, Bytes(12, 7));
-    EXPECT_EQ(bitmap.version, 5u);
+    EXPECT_EQ(bitmap.Stamp(), stamp);  // a failed load leaves the image as it was
   }
   // With the memory back, the same file loads.
   TBitmap bitmap;
