@@ -1,5 +1,5 @@
-// Triangle and line meshes in an object's unit box, built once and shared by every object of
-// the same shape; the drawing back end uploads each mesh once (keyed by its address).
+// Triangle and line meshes as plain data. Both the platform and the text layer build meshes, so
+// this header stands alone (glm only): it is the one platform header the text layer may see.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +23,5 @@ struct Mesh {
   // Bumped whenever the contents change so a back end knows to upload again.
   std::uint64_t version = 0;
 };
-
-// Shared unit meshes spanning -0.5..0.5 on each axis (stretched to W x H x D when drawn).
-const Mesh& UnitCubeMesh();        // six faces, outward normals, each face UV 0..1
-const Mesh& UnitRoundCubeMesh();   // rounded edges and corners
-const Mesh& UnitCylinderMesh(int subdivisionsAxes);  // axis along Y, flat caps
-const Mesh& UnitStrokeCubeMesh();  // the twelve edges as lines
 
 }  // namespace platform

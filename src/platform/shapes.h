@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/material.h"
-#include "platform/mesh.h"
+#include "platform/unit_meshes.h"
 #include "platform/object3d.h"
 
 namespace text {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "draw_support.h"
-#include "platform/mesh.h"
+#include "platform/unit_meshes.h"
 
 using namespace draw_testing;
 using platform::SceneSetup;

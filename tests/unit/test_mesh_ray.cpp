@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/mesh.h"
+#include "platform/unit_meshes.h"
 #include "platform/ray.h"
 
 using namespace platform;
