@@ -5,6 +5,8 @@ BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
+# Set by the test stages below.
+WERROR_ARGS :=
 
 .PHONY: all deps configure build run test test-main test-sanitize soak-long bench clean
 
@@ -14,7 +16,7 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR_ARGS) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
@@ -32,23 +34,28 @@ TEST_STAGES := test-main test-sanitize
 
 test: $(TEST_STAGES)
 
-# Unit, drawing, soak and end-to-end tests of the normal build.
+# The test stages (what CI runs) make any warning in our own code an error. The setting stays in
+# the build directory's cache afterwards; `CMAKE_ARGS=-DRINKADO_WERROR=OFF` turns it off again.
+test-main test-sanitize: WERROR_ARGS := -DRINKADO_WERROR=ON
+
+# Unit, drawing, layering, soak and end-to-end tests of the normal build.
 test-main: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
 # The headless tests and the short soak once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build directory of their own.
-ASAN_DIR ?= build-asan
+# UndefinedBehaviorSanitizer, in build-asan/. The `sanitize` presets in CMakePresets.json hold the
+# configuration, the targets, the test labels and the sanitizer options, so the same stage runs
+# without make: cmake --preset sanitize; cmake --build --preset sanitize; ctest --preset sanitize
+ASAN_DIR := build-asan
 test-sanitize: deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINKADO_SANITIZE=ON -DRINKADO_BUILD_BENCH=OFF
-	cmake --build $(ASAN_DIR) -j$(JOBS) --target unit_tests soak
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -L 'unit|soak'
+	cmake --preset sanitize $(WERROR_ARGS) $(CMAKE_ARGS)
+	cmake --build --preset sanitize -j$(JOBS)
+	ctest --preset sanitize
 
 # The long soak: two million random events under the sanitizers (a few minutes).
 soak-long: deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRINKADO_SANITIZE=ON -DRINKADO_BUILD_BENCH=OFF
-	cmake --build $(ASAN_DIR) -j$(JOBS) --target soak
+	cmake --preset sanitize $(WERROR_ARGS) $(CMAKE_ARGS)
+	cmake --build --preset sanitize -j$(JOBS) --target soak
 	./$(ASAN_DIR)/soak --events 2000000
 
 clean:

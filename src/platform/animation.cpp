@@ -10,12 +10,6 @@
 
 namespace platform {
 
-// The destroy guard parks the address of its flag in the animation for the length of a handler
-// call and takes it back before returning; GCC cannot see the take-back.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-
 namespace {
 
 double SteadySeconds() {
@@ -26,7 +20,16 @@ double SteadySeconds() {
 // Marks a flag when the animation it watches is destroyed inside a handler.
 class DestroyGuard {
  public:
+  // Parks the address of the flag in the animation for the length of a handler call; the
+  // destructor takes it back unless the animation died. GCC sees neither and warns on the store.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
   explicit DestroyGuard(bool*& slot) : slot_(slot), previous_(slot) { slot_ = &destroyed_; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   ~DestroyGuard() {
     // Once destroyed, the slot is gone; tell any outer guard too.
     if (destroyed_) {

@@ -1,3 +1,5 @@
+// Lengths and conversions of the scene value types, in float: a zero length leaves a point as it
+// is, and a W of zero is read as a direction (no division).
 #include "platform/geometry.h"
 
 #include <cmath>

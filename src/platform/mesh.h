@@ -1,5 +1,6 @@
-// Triangle and line meshes in an object's unit box, built once and shared by every object of
-// the same shape. A back end keeps its upload until the mesh's stamp changes or the mesh dies.
+// Triangle and line meshes as plain data. Both the platform and the text layer build meshes, so
+// this header stands alone (glm and the GPU stamp only): it is the one platform header the text
+// layer may see. A back end keeps its upload until the mesh's stamp changes or the mesh dies.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +25,5 @@ struct Mesh : GpuResource {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;
 };
-
-// Shared unit meshes spanning -0.5..0.5 on each axis (stretched to W x H x D when drawn).
-const Mesh& UnitCubeMesh();        // six faces, outward normals, each face UV 0..1
-const Mesh& UnitRoundCubeMesh();   // rounded edges and corners
-const Mesh& UnitCylinderMesh(int subdivisionsAxes);  // axis along Y, flat caps
-const Mesh& UnitStrokeCubeMesh();  // the twelve edges as lines
 
 }  // namespace platform

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/material.h"
-#include "platform/mesh.h"
 #include "platform/object3d.h"
+#include "platform/unit_meshes.h"
 
 namespace text {
 struct Text3DMeshes;

@@ -1,5 +1,7 @@
 // 3D text: each glyph's outline is flattened to polygons, filled with the GLU tessellator (holes
 // by the font's own fill rule) and extruded; the whole line is centred on the origin.
+// GLU's tessellator is plain CPU code that needs no GL context, so it stays in this headless
+// library: this is the one file outside src/render that the build lets include <GL/glu.h>.
 #include "text/text_mesh.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "draw_support.h"
-#include "platform/mesh.h"
+#include "platform/unit_meshes.h"
 
 using namespace draw_testing;
 using platform::SceneSetup;

@@ -5,8 +5,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/mesh.h"
 #include "platform/ray.h"
+#include "platform/unit_meshes.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 // The shared unit meshes of the shape kinds: each is built on first use and kept for the whole
 // run, so every object of a kind draws (and the back end uploads) the same mesh.
-#include "platform/mesh.h"
+#include "platform/unit_meshes.h"
 
 #include <algorithm>
 #include <cmath>
