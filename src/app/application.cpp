@@ -188,7 +188,7 @@ void Application::HandleEvent(const void* raw, platform::TForm& form, bool& quit
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
   constexpr double kStep = platform::AnimationClock::kStepInterval;
-  auto& clock = platform::AnimationClock::Instance();
+  auto& clock = form.Clock();
 
   // The first frame is drawn before the clock starts: its one-off costs (shader variants,
   // texture upload, mipmaps: 150 to 280 ms under a software GL) then never hold a step back,

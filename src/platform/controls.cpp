@@ -88,15 +88,8 @@ void TControl::SetOpacity(float v) {
 
 void TControl::Realign() { AlignChildren(*this, width_, height_); }
 
-TForm* TControl::Form() const {
-  for (TObject* object = Parent(); object; object = object->Parent()) {
-    if (auto* form = dynamic_cast<TForm*>(object)) return form;
-  }
-  return nullptr;
-}
-
 void TControl::Repaint() const {
-  if (TForm* form = Form()) form->Invalidate();
+  if (TForm* form = OwnerForm()) form->Invalidate();
 }
 
 bool TControl::IsFocused() const {
@@ -163,12 +156,10 @@ FloatPropertyRef TControl::FindFloatProperty(std::string_view path) {
   return {};
 }
 
-void TControl::PaintTree(TCanvas& canvas) const {
+void TControl::PaintTree(TContext3D& context, TCanvas& canvas) {
   if (!visible_) return;
   Paint(canvas);
-  for (TObject* child : Children()) {
-    if (auto* control = dynamic_cast<const TControl*>(child)) control->PaintTree(canvas);
-  }
+  for (TObject* child : Children()) child->PaintTree(context, canvas);
 }
 
 void TControl::Paint(TCanvas&) const {}

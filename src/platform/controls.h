@@ -41,6 +41,7 @@ class TControl : public TObject {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
+  bool IsHidden() const override { return !visible_; }
 
   float Opacity() const { return opacity_; }
   void SetOpacity(float v);  // clamped to [0, 1]
@@ -52,15 +53,15 @@ class TControl : public TObject {
   void Realign();
   // Asks the form for a repaint.
   virtual void Repaint() const;
-  TForm* Form() const;
+  TForm* Form() const { return OwnerForm(); }
   bool IsFocused() const;
   bool IsMouseOver() const;
   bool IsPressed() const;
 
   FloatPropertyRef FindFloatProperty(std::string_view path) override;
 
-  // Drawing: own look first, then visible children in order.
-  void PaintTree(TCanvas& canvas) const;
+  // Drawing: own look first, then the children in order; nothing of a hidden control.
+  void PaintTree(TContext3D& context, TCanvas& canvas) override;
   virtual void Paint(TCanvas& canvas) const;
 
   // Mouse in this control's local coordinates; the form routes and captures.

@@ -25,13 +25,15 @@ enum DeliveryKind { kDown, kMove, kUp };
 
 }  // namespace
 
-TForm::TForm() = default;
+TForm::TForm() { SetClock(&clock_); }
 
 TForm::~TForm() {
   // Nothing may be routed to objects that are going away.
   capture_ = {};
   captured_ = pressedObject_ = nullptr;
   pressed2D_ = hovered2D_ = focused_ = nullptr;
+  // The scene's animations leave the clock as they die, so they go while it is still there.
+  DestroyChildren();
 }
 
 void TForm::SetClientSize(float w, float h) {
@@ -46,14 +48,7 @@ void TForm::Realign() { AlignChildren(*this, clientWidth_, clientHeight_); }
 void TForm::Paint(TContext3D& context, TCanvas& canvas) {
   invalid_ = false;
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    auto* control = dynamic_cast<TControl*>(children[i]);
-    if (!control || !control->Visible()) continue;
-    if (auto* viewport = dynamic_cast<TViewport3D*>(control))
-      viewport->PaintViewport(context, canvas);
-    else
-      control->PaintTree(canvas);
-  }
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
 }
 
 TForm::Target TForm::TargetAt(float x, float y) const {
@@ -181,8 +176,8 @@ void TForm::UpdateHover(float x, float y) {
     Invalidate();
   }
   TCursor cursor = TCursor::crDefault;
-  if (auto* held = dynamic_cast<TControl3D*>(captured_))
-    cursor = held->Cursor;
+  if (capture_.object)  // a held 3D object keeps its cursor wherever the pointer goes
+    cursor = capture_.object->Cursor;
   else if (under.object)
     cursor = under.object->Cursor;
   else if (under.control)

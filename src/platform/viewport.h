@@ -37,6 +37,7 @@ class TViewport3D : public TControl {
 
   // Draws the 3D scene, then the 2D children over it.
   void PaintViewport(TContext3D& context, TCanvas& canvas);
+  void PaintTree(TContext3D& context, TCanvas& canvas) override;
   void Paint(TCanvas&) const override {}
 
   // Rays for a 3D receiver: eye as a point (W = 1) and unit direction (W = 0), both in the
@@ -46,8 +47,10 @@ class TViewport3D : public TControl {
 
   FloatPropertyRef FindFloatProperty(std::string_view path) override;
 
+ protected:
+  TViewport3D* ViewportBelow() override { return this; }
+
  private:
-  void PaintObject(TControl3D& object, TContext3D& context);
   int updateDepth_ = 0;
 };
 
