@@ -73,6 +73,13 @@ class TControl : public TObject {
 
   // The control under a point in local coordinates: children (topmost first), then itself.
   virtual TControl* ControlAt(float x, float y);
+  // The 3D object under a point in local coordinates, for a control that shows some.
+  virtual TControl3D* Object3DAt(float /*x*/, float /*y*/) const { return nullptr; }
+
+  TControl* ControlAtInParent(float x, float y) override;
+  void CollectFocusable(std::vector<TControl*>& out) override;
+  void AlignInParent(bool clientPass, float width, float& bottom) override;
+  void AddChildOffset(float& left, float& top) const override;
 
  protected:
   virtual void Resized() {}

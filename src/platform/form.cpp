@@ -55,16 +55,12 @@ TForm::Target TForm::TargetAt(float x, float y) const {
   Target target;
   const auto& children = Children();
   for (std::size_t i = children.size(); i-- > 0;) {
-    auto* control = dynamic_cast<TControl*>(children[i]);
-    if (!control || !control->Visible()) continue;
-    TControl* hit = control->ControlAt(x - control->X(), y - control->Y());
+    TControl* hit = children[i]->ControlAtInParent(x, y);
     if (!hit) continue;
     target.control = hit;
-    if (auto* viewport = dynamic_cast<TViewport3D*>(hit)) {
-      const TRectF r = viewport->AbsoluteRect();
-      target.viewport = viewport;
-      target.object = viewport->ObjectAt(x - r.Left, y - r.Top);
-    }
+    const TRectF r = hit->AbsoluteRect();
+    target.object = hit->Object3DAt(x - r.Left, y - r.Top);
+    if (target.object) target.viewport = target.object->Viewport();
     return target;
   }
   return target;
@@ -195,17 +191,7 @@ void TForm::KeyDown(TKey key) {
   if (key == TKey::Tab) {
     // Next focusable visible control in tab order.
     std::vector<TControl*> focusable;
-    struct Walker {
-      static void Collect(const TObject& object, std::vector<TControl*>& out) {
-        for (TObject* child : object.Children()) {
-          auto* control = dynamic_cast<TControl*>(child);
-          if (!control || !control->Visible()) continue;
-          if (control->CanFocus && control->Enabled) out.push_back(control);
-          Collect(*control, out);
-        }
-      }
-    };
-    Walker::Collect(*this, focusable);
+    for (TObject* child : Children()) child->CollectFocusable(focusable);
     if (focusable.empty()) return;
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });

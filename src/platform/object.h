@@ -19,6 +19,7 @@ class TFloatAnimation;
 class AnimationClock;
 class TForm;
 class TViewport3D;
+class TControl;
 class TControl3D;
 class TContext3D;
 class TCanvas;
@@ -110,6 +111,18 @@ class TObject {
   virtual void PaintTree(TContext3D& /*context*/, TCanvas& /*canvas*/) {}
   // Picking: keeps in best the nearest pickable 3D object along a scene ray so far.
   virtual void PickNearest(const Ray& /*sceneRay*/, TControl3D*& /*best*/, float& /*bestT*/) const {}
+  // 2D layout and routing, answered by the controls and ignored by everything else:
+  // the visible control under a point given in the parent's coordinates;
+  virtual TControl* ControlAtInParent(float /*x*/, float /*y*/) { return nullptr; }
+  // the focusable visible controls of this subtree, in tree order;
+  virtual void CollectFocusable(std::vector<TControl*>& /*out*/) {}
+  // one pass of laying out the parent's area: the Bottom aligned ones take their height from
+  // the bottom up, then the Client aligned ones fill what is left;
+  virtual void AlignInParent(bool /*clientPass*/, float /*width*/, float& /*bottom*/) {}
+  // the offset in window units that this object adds to its children's positions.
+  virtual void AddChildOffset(float& left, float& top) const {
+    if (parent_) parent_->AddChildOffset(left, top);
+  }
 
  protected:
   virtual void DoLoaded() {}

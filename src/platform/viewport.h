@@ -28,6 +28,7 @@ class TViewport3D : public TControl {
 
   // Nearest visible 3D object with HitTest on under a view point, or nullptr.
   TControl3D* ObjectAt(float x, float y, float* distance = nullptr) const;
+  TControl3D* Object3DAt(float x, float y) const override { return ObjectAt(x, y); }
 
   // Repaint requests are dropped while an update block is open; blocks nest.
   void BeginUpdate();
