@@ -40,6 +40,7 @@ void BM_ClockStep(benchmark::State& state) {
   const long long atStart = alloc_counter::Count();
   ManualClock clock;
   PlatformScene scene;
+  clock.Drive(scene.form.Clock());
   TFloatAnimation* mainLoop = Looping(*scene.view, "RotationCenter.Y", 0, 1, 0.1f,
                                       TInterpolationType::Linear);
   mainLoop->Delay = 0.1f;
@@ -69,7 +70,7 @@ void BM_ClockStep(benchmark::State& state) {
     benchmark::DoNotOptimize(processed);
   }
   ReportAllocations(state, alloc_counter::Count() - before);
-  state.counters["running"] = static_cast<double>(AnimationClock::Instance().RunningCount());
+  state.counters["running"] = static_cast<double>(scene.form.Clock().RunningCount());
 }
 BENCHMARK(BM_ClockStep);
 

@@ -37,7 +37,7 @@ struct RenderRig {
   long long matches = 0;
 
   ~RenderRig() {
-    form.reset();   // the scene goes before the clock it runs on
+    form.reset();   // the scene goes first, as in the program
     clock.reset();
   }
 
@@ -47,10 +47,11 @@ struct RenderRig {
     if (!application.Open("Rinkado", w, h, error)) return false;
     auto stone = application.LoadImage("stone.png", error);
     if (!stone) return false;
-    // The clock is in place before the form, so the main loop starts on manual time.
     clock = std::make_unique<testing_support::ManualClock>();
     platform::RandSeed(5);
     form = std::make_unique<TfPrincipale>(stone);
+    // The form's clock goes on manual time before its first step.
+    clock->Drive(form->Clock());
     form->Caption = "Rinkado";
     form->SetClientSize(static_cast<float>(application.GetWindow().Width()),
                         static_cast<float>(application.GetWindow().Height()));

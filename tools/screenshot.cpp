@@ -33,10 +33,7 @@ int main(int argc, char** argv) {
   // No visible window: the picture is read back from the offscreen surface.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
-  // The clock runs on our time from the start, so the form's animations never see the wall clock.
   double now = 1000.0;
-  auto& clock = platform::AnimationClock::Instance();
-  clock.SetTimeSource([&now] { return now; });
   platform::RandSeed(kSeed);
 
   app::Application application;
@@ -52,6 +49,10 @@ int main(int argc, char** argv) {
   }
 
   TfPrincipale form(stone);
+  // The form's clock runs on our time before its first step; the main loop, started while the
+  // form was made, counts its first step from this moment.
+  auto& clock = form.Clock();
+  clock.SetTimeSource([&now] { return now; });
   form.Caption = "Rinkado";
   form.SetClientSize(kWidth, kHeight);
 

@@ -122,7 +122,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
 }
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
-  auto& clock = platform::AnimationClock::Instance();
+  auto& clock = form.Clock();
   // A step reads the time the policy gave it; between steps (an animation joining an idle clock,
   // hidden time being forgotten) the clock reads the real time.
   double stepTime = 0;
@@ -155,7 +155,7 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       HandleEvent(&event, form, quit);
-      if (event.type == SDL_WINDOWEVENT) FollowVisibility(event.window.event, policy);
+      if (event.type == SDL_WINDOWEVENT) FollowVisibility(event.window.event, policy, clock);
     }
     UpdateCursor(form);
 
@@ -190,7 +190,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   return 0;
 }
 
-void Application::FollowVisibility(int windowEvent, LoopPolicy& policy) {
+void Application::FollowVisibility(int windowEvent, LoopPolicy& policy,
+                                   platform::AnimationClock& clock) {
   switch (windowEvent) {
     case SDL_WINDOWEVENT_HIDDEN:
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -201,7 +202,7 @@ void Application::FollowVisibility(int windowEvent, LoopPolicy& policy) {
     case SDL_WINDOWEVENT_EXPOSED:
       if (policy.Hidden() && !window_.Hidden()) {
         // The match stood still while nobody could see it; it goes on from there.
-        platform::AnimationClock::Instance().ForgetElapsed();
+        clock.ForgetElapsed();
         policy.Show(WallSeconds());
       }
       break;

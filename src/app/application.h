@@ -63,7 +63,7 @@ class Application {
   void HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit);
   void UpdateCursor(platform::TForm& form);
   // Hides or shows the loop's work as the window is minimised, unmapped or shown again.
-  void FollowVisibility(int windowEvent, LoopPolicy& policy);
+  void FollowVisibility(int windowEvent, LoopPolicy& policy, platform::AnimationClock& clock);
   // Sleeps until `wake` (or `deadline`, if sooner), returning early when an event comes.
   void WaitUntil(double wake, double deadline);
 

@@ -7,9 +7,9 @@ using namespace platform;
 TfPrincipale::TfPrincipale(std::shared_ptr<const TBitmap> stoneTexture) {
   // The six fields start at zero (their initialisers). While the scene loads, settings are only
   // stored; when loading ends the main loop, stored as enabled, starts running.
-  TObject::BeginLoading();
+  BeginLoading();
   BuildScene(std::move(stoneTexture));
-  TObject::EndLoading(*this);
+  EndLoading();
 
   // Ticks come only from the event loop, so FormCreate finishes before the first one.
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
@@ -30,8 +30,8 @@ void TfPrincipale::initialiserPlateau() {
 
   // The computer's paddle has no field of its own: the game reaches it as CPUAI's parent, and
   // the board frame owns it.
-  TControl3D* copy = raquetteJoueur->Clone();
-  copy->SetParent(dmyPrincipal);
+  TControl3D* copy = raquetteJoueur->Clone().release();
+  copy->SetParent(dmyPrincipal);  // the board frame owns it from here
   copy->Position.SetY(-18);
   copy->OnRender = [this](TObject* sender, TContext3D& context) {
     raquetteJoueurRender(sender, context);

@@ -5,9 +5,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/controls.h"
-#include "platform/object3d.h"
-
 namespace platform {
 
 namespace {
@@ -51,11 +48,6 @@ class DestroyGuard {
 // ---------------------------------------------------------------------------------------------
 // Clock
 
-AnimationClock& AnimationClock::Instance() {
-  static AnimationClock clock;
-  return clock;
-}
-
 AnimationClock::AnimationClock() {
   running_.reserve(32);
   snapshot_.reserve(32);
@@ -88,6 +80,11 @@ void AnimationClock::Leave(TFloatAnimation* animation) {
 void AnimationClock::ReleaseLater(TFloatAnimation* animation) {
   if (std::find(releases_.begin(), releases_.end(), animation) == releases_.end())
     releases_.push_back(animation);
+}
+
+void AnimationClock::Forget(TFloatAnimation* animation) {
+  Leave(animation);
+  releases_.erase(std::remove(releases_.begin(), releases_.end(), animation), releases_.end());
 }
 
 void AnimationClock::DrainReleases() {
@@ -126,10 +123,7 @@ void AnimationClock::Step() {
 
 TFloatAnimation::~TFloatAnimation() {
   if (destroyedFlag_) *destroyedFlag_ = true;
-  auto& clock = AnimationClock::Instance();
-  clock.Leave(this);
-  clock.releases_.erase(std::remove(clock.releases_.begin(), clock.releases_.end(), this),
-                        clock.releases_.end());
+  if (AnimationClock* clock = TreeClock()) clock->Forget(this);
 }
 
 void TFloatAnimation::SetEnabled(bool on) {
@@ -156,7 +150,24 @@ void TFloatAnimation::DoLoaded() {
 
 void TFloatAnimation::ParentChanged() { property_ = {}; }
 
-void TFloatAnimation::Release() { AnimationClock::Instance().ReleaseLater(this); }
+void TFloatAnimation::ClockChanged(AnimationClock* previous) {
+  const bool pendingRelease =
+      previous && std::find(previous->releases_.begin(), previous->releases_.end(), this) !=
+                      previous->releases_.end();
+  if (previous) previous->Forget(this);
+  AnimationClock* clock = TreeClock();
+  if (!clock) return;
+  if (running_) clock->Join(this);
+  if (pendingRelease) clock->ReleaseLater(this);
+}
+
+TFloatAnimation* TFloatAnimation::RunningAnimationOf(std::string_view propertyName) {
+  return running_ && SameText(propertyName_, propertyName) ? this : nullptr;
+}
+
+void TFloatAnimation::Release() {
+  if (AnimationClock* clock = TreeClock()) clock->ReleaseLater(this);
+}
 
 float TFloatAnimation::Interpolate(float u, TInterpolationType interpolation, TAnimationType type) {
   constexpr float kHalfPi = 1.57079632679489661923f;
@@ -176,13 +187,6 @@ float TFloatAnimation::Interpolate(float u, TInterpolationType interpolation, TA
   return u;
 }
 
-bool TFloatAnimation::ParentIsHiddenControl() const {
-  const TObject* parent = Parent();
-  if (auto* control = dynamic_cast<const TControl*>(parent)) return !control->Visible();
-  if (auto* object = dynamic_cast<const TControl3D*>(parent)) return !object->Visible();
-  return false;
-}
-
 void TFloatAnimation::ApplyValue(float value) {
   if (property_) property_.Set(value);
 }
@@ -199,12 +203,12 @@ void TFloatAnimation::Start() {
     if (Parent()) property_ = Parent()->FindFloatProperty(propertyName_);
     if (!property_) return;
   }
-  if (ParentIsHiddenControl()) return;
+  if (ParentIsHidden()) return;
 
-  auto& clock = AnimationClock::Instance();
+  AnimationClock* clock = TreeClock();
   if (std::fabs(Duration) < 0.001f) {
-    // Too short to animate: complete at once.
-    if (running_) clock.Leave(this);
+    // Too short to animate: complete at once, with or without a clock.
+    if (running_ && clock) clock->Leave(this);
     running_ = false;
     ApplyValue(StopValue);
     {
@@ -216,11 +220,13 @@ void TFloatAnimation::Start() {
     return;
   }
 
+  // Outside any form there is no clock to run on.
+  if (!clock) return;
   time_ = 0;
   delayLeft_ = Delay;
   running_ = true;
   enabled_ = true;
-  clock.Join(this);
+  clock->Join(this);
   if (Delay == 0) {
     ApplyValue(StartValue);
     if (OnProcess) OnProcess(this);
@@ -229,7 +235,7 @@ void TFloatAnimation::Start() {
 
 void TFloatAnimation::StopAtCurrent() {
   if (!running_) return;
-  AnimationClock::Instance().Leave(this);
+  if (AnimationClock* clock = TreeClock()) clock->Leave(this);
   running_ = false;
   enabled_ = false;
   FinishAndMaybeRelease();
@@ -244,14 +250,14 @@ void TFloatAnimation::Stop() {
     if (guard.Destroyed()) return;
   }
   if (!running_) return;  // the handler already stopped it and ran the finish
-  AnimationClock::Instance().Leave(this);
+  if (AnimationClock* clock = TreeClock()) clock->Leave(this);
   running_ = false;
   enabled_ = false;
   FinishAndMaybeRelease();
 }
 
 void TFloatAnimation::Advance(double dt) {
-  if (ParentIsHiddenControl()) {
+  if (ParentIsHidden()) {
     Stop();
     return;
   }
@@ -289,7 +295,7 @@ void TFloatAnimation::Advance(double dt) {
 
   if (ended || !running_) {
     // A stop made inside OnProcess has already finished once; this is its second finish.
-    AnimationClock::Instance().Leave(this);
+    if (AnimationClock* clock = TreeClock()) clock->Leave(this);
     if (ended) {
       running_ = false;
       enabled_ = false;

@@ -1,9 +1,10 @@
-// TFloatAnimation and the one clock that advances every running animation.
+// TFloatAnimation and the clock that advances every running animation of a form.
 //
-// The clock steps every 10 ms; each step advances the running set by the real time elapsed
-// since the previous step, newest member first. Handlers may start or stop any animation,
-// the calling one included, while a step is under way: the step walks a snapshot, skips what
-// left the set and leaves what joined during the step for the next one.
+// The form owns the clock and serves it to its tree; an animation reaches it through its
+// owners (TObject::TreeClock). The clock steps every 10 ms; each step advances the running set
+// by the real time elapsed since the previous step, newest member first. Handlers may start or
+// stop any animation, the calling one included, while a step is under way: the step walks a
+// snapshot, skips what left the set and leaves what joined during the step for the next one.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,12 @@ class AnimationClock {
   // trunc(1000 / 60 / 10) * 10 ms for the facility's frame rate of 60 per second.
   static constexpr double kStepInterval = 0.010;
 
-  static AnimationClock& Instance();
+  AnimationClock();
+  AnimationClock(const AnimationClock&) = delete;
+  AnimationClock& operator=(const AnimationClock&) = delete;
 
+  // Without a source the clock reads the steady clock. Setting one restarts the count of
+  // elapsed time from the source's present.
   void SetTimeSource(TimeSource source);
   double Now() const;
   // The time since the previous step is not to be played (the window was hidden): the next step
@@ -44,10 +49,11 @@ class AnimationClock {
 
  private:
   friend class TFloatAnimation;
-  AnimationClock();
   void Join(TFloatAnimation* animation);
   void Leave(TFloatAnimation* animation);
   void ReleaseLater(TFloatAnimation* animation);
+  // Drops every reference to an animation that dies or moves to another clock.
+  void Forget(TFloatAnimation* animation);
   void DrainReleases();
 
   TimeSource timeSource_;
@@ -91,7 +97,8 @@ class TFloatAnimation : public TObject {
 
   // Temporaries made by AnimateFloat free themselves once they have finished.
   bool FreeOnFinish = false;
-  // Frees this animation at the clock's next safe point (never in the middle of a handler).
+  // Frees this animation at its clock's next safe point (never in the middle of a handler).
+  // Outside any clock nothing frees it: whoever detached it owns it.
   void Release();
 
   // Normalised time n for u = time / Duration in [0, 1] along the given curve.
@@ -100,12 +107,16 @@ class TFloatAnimation : public TObject {
  protected:
   void DoLoaded() override;
   void ParentChanged() override;
+  // A running animation that moves to another form's clock goes on there; one taken out of
+  // every clocked tree waits, still running, until it joins one.
+  void ClockChanged(AnimationClock* previous) override;
+  TFloatAnimation* RunningAnimationOf(std::string_view propertyName) override;
 
  private:
   friend class AnimationClock;
   void Advance(double dt);
   void ApplyValue(float value);
-  bool ParentIsHiddenControl() const;
+  bool ParentIsHidden() const { return Parent() && Parent()->IsHidden(); }
   void FinishAndMaybeRelease();
 
   std::string propertyName_;

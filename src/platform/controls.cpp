@@ -32,16 +32,16 @@ constexpr float FontSize = 14;
 
 void AlignChildren(TObject& parent, float width, float height) {
   float bottom = height;
-  for (TObject* child : parent.Children()) {
-    auto* control = dynamic_cast<TControl*>(child);
-    if (!control || control->Align != TAlignLayout::Bottom) continue;
-    bottom -= control->Height();
-    control->SetBounds(0, bottom, width, control->Height());
-  }
-  for (TObject* child : parent.Children()) {
-    auto* control = dynamic_cast<TControl*>(child);
-    if (!control || control->Align != TAlignLayout::Client) continue;
-    control->SetBounds(0, 0, width, bottom > 0 ? bottom : 0);
+  for (TObject* child : parent.Children()) child->AlignInParent(false, width, bottom);
+  for (TObject* child : parent.Children()) child->AlignInParent(true, width, bottom);
+}
+
+void TControl::AlignInParent(bool clientPass, float width, float& bottom) {
+  if (!clientPass && Align == TAlignLayout::Bottom) {
+    bottom -= height_;
+    SetBounds(0, bottom, width, height_);
+  } else if (clientPass && Align == TAlignLayout::Client) {
+    SetBounds(0, 0, width, bottom > 0 ? bottom : 0);
   }
 }
 
@@ -65,13 +65,14 @@ void TControl::SetBounds(float x, float y, float w, float h) {
 
 TRectF TControl::AbsoluteRect() const {
   float left = x_, top = y_;
-  for (const TObject* object = Parent(); object; object = object->Parent()) {
-    if (auto* control = dynamic_cast<const TControl*>(object)) {
-      left += control->x_;
-      top += control->y_;
-    }
-  }
+  if (Parent()) Parent()->AddChildOffset(left, top);
   return {left, top, left + width_, top + height_};
+}
+
+void TControl::AddChildOffset(float& left, float& top) const {
+  left += x_;
+  top += y_;
+  TObject::AddChildOffset(left, top);
 }
 
 void TControl::SetVisible(bool v) {
@@ -88,15 +89,8 @@ void TControl::SetOpacity(float v) {
 
 void TControl::Realign() { AlignChildren(*this, width_, height_); }
 
-TForm* TControl::Form() const {
-  for (TObject* object = Parent(); object; object = object->Parent()) {
-    if (auto* form = dynamic_cast<TForm*>(object)) return form;
-  }
-  return nullptr;
-}
-
 void TControl::Repaint() const {
-  if (TForm* form = Form()) form->Invalidate();
+  if (TForm* form = OwnerForm()) form->Invalidate();
 }
 
 bool TControl::IsFocused() const {
@@ -163,12 +157,10 @@ FloatPropertyRef TControl::FindFloatProperty(std::string_view path) {
   return {};
 }
 
-void TControl::PaintTree(TCanvas& canvas) const {
+void TControl::PaintTree(TContext3D& context, TCanvas& canvas) {
   if (!visible_) return;
   Paint(canvas);
-  for (TObject* child : Children()) {
-    if (auto* control = dynamic_cast<const TControl*>(child)) control->PaintTree(canvas);
-  }
+  for (TObject* child : Children()) child->PaintTree(context, canvas);
 }
 
 void TControl::Paint(TCanvas&) const {}
@@ -186,12 +178,21 @@ TControl* TControl::ControlAt(float x, float y) {
   if (!visible_) return nullptr;
   const auto& children = Children();
   for (std::size_t i = children.size(); i-- > 0;) {
-    auto* control = dynamic_cast<TControl*>(children[i]);
-    if (!control || !control->Visible()) continue;
-    if (TControl* hit = control->ControlAt(x - control->X(), y - control->Y())) return hit;
+    if (TControl* hit = children[i]->ControlAtInParent(x, y)) return hit;
   }
   if (HitTest && x >= 0 && y >= 0 && x < width_ && y < height_) return this;
   return nullptr;
+}
+
+TControl* TControl::ControlAtInParent(float x, float y) {
+  if (!visible_) return nullptr;
+  return ControlAt(x - x_, y - y_);
+}
+
+void TControl::CollectFocusable(std::vector<TControl*>& out) {
+  if (!visible_) return;
+  if (CanFocus && Enabled) out.push_back(this);
+  for (TObject* child : Children()) child->CollectFocusable(out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,6 +41,7 @@ class TControl : public TObject {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
+  bool IsHidden() const override { return !visible_; }
 
   float Opacity() const { return opacity_; }
   void SetOpacity(float v);  // clamped to [0, 1]
@@ -52,15 +53,15 @@ class TControl : public TObject {
   void Realign();
   // Asks the form for a repaint.
   virtual void Repaint() const;
-  TForm* Form() const;
+  TForm* Form() const { return OwnerForm(); }
   bool IsFocused() const;
   bool IsMouseOver() const;
   bool IsPressed() const;
 
   FloatPropertyRef FindFloatProperty(std::string_view path) override;
 
-  // Drawing: own look first, then visible children in order.
-  void PaintTree(TCanvas& canvas) const;
+  // Drawing: own look first, then the children in order; nothing of a hidden control.
+  void PaintTree(TContext3D& context, TCanvas& canvas) override;
   virtual void Paint(TCanvas& canvas) const;
 
   // Mouse in this control's local coordinates; the form routes and captures.
@@ -72,6 +73,13 @@ class TControl : public TObject {
 
   // The control under a point in local coordinates: children (topmost first), then itself.
   virtual TControl* ControlAt(float x, float y);
+  // The 3D object under a point in local coordinates, for a control that shows some.
+  virtual TControl3D* Object3DAt(float /*x*/, float /*y*/) const { return nullptr; }
+
+  TControl* ControlAtInParent(float x, float y) override;
+  void CollectFocusable(std::vector<TControl*>& out) override;
+  void AlignInParent(bool clientPass, float width, float& bottom) override;
+  void AddChildOffset(float& left, float& top) const override;
 
  protected:
   virtual void Resized() {}

@@ -25,13 +25,15 @@ enum DeliveryKind { kDown, kMove, kUp };
 
 }  // namespace
 
-TForm::TForm() = default;
+TForm::TForm() { SetClock(&clock_); }
 
 TForm::~TForm() {
   // Nothing may be routed to objects that are going away.
   capture_ = {};
   captured_ = pressedObject_ = nullptr;
   pressed2D_ = hovered2D_ = focused_ = nullptr;
+  // The scene's animations leave the clock as they die, so they go while it is still there.
+  DestroyChildren();
 }
 
 void TForm::SetClientSize(float w, float h) {
@@ -46,30 +48,19 @@ void TForm::Realign() { AlignChildren(*this, clientWidth_, clientHeight_); }
 void TForm::Paint(TContext3D& context, TCanvas& canvas) {
   invalid_ = false;
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    auto* control = dynamic_cast<TControl*>(children[i]);
-    if (!control || !control->Visible()) continue;
-    if (auto* viewport = dynamic_cast<TViewport3D*>(control))
-      viewport->PaintViewport(context, canvas);
-    else
-      control->PaintTree(canvas);
-  }
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
 }
 
 TForm::Target TForm::TargetAt(float x, float y) const {
   Target target;
   const auto& children = Children();
   for (std::size_t i = children.size(); i-- > 0;) {
-    auto* control = dynamic_cast<TControl*>(children[i]);
-    if (!control || !control->Visible()) continue;
-    TControl* hit = control->ControlAt(x - control->X(), y - control->Y());
+    TControl* hit = children[i]->ControlAtInParent(x, y);
     if (!hit) continue;
     target.control = hit;
-    if (auto* viewport = dynamic_cast<TViewport3D*>(hit)) {
-      const TRectF r = viewport->AbsoluteRect();
-      target.viewport = viewport;
-      target.object = viewport->ObjectAt(x - r.Left, y - r.Top);
-    }
+    const TRectF r = hit->AbsoluteRect();
+    target.object = hit->Object3DAt(x - r.Left, y - r.Top);
+    if (target.object) target.viewport = target.object->Viewport();
     return target;
   }
   return target;
@@ -181,8 +172,8 @@ void TForm::UpdateHover(float x, float y) {
     Invalidate();
   }
   TCursor cursor = TCursor::crDefault;
-  if (auto* held = dynamic_cast<TControl3D*>(captured_))
-    cursor = held->Cursor;
+  if (capture_.object)  // a held 3D object keeps its cursor wherever the pointer goes
+    cursor = capture_.object->Cursor;
   else if (under.object)
     cursor = under.object->Cursor;
   else if (under.control)
@@ -200,17 +191,7 @@ void TForm::KeyDown(TKey key) {
   if (key == TKey::Tab) {
     // Next focusable visible control in tab order.
     std::vector<TControl*> focusable;
-    struct Walker {
-      static void Collect(const TObject& object, std::vector<TControl*>& out) {
-        for (TObject* child : object.Children()) {
-          auto* control = dynamic_cast<TControl*>(child);
-          if (!control || !control->Visible()) continue;
-          if (control->CanFocus && control->Enabled) out.push_back(control);
-          Collect(*control, out);
-        }
-      }
-    };
-    Walker::Collect(*this, focusable);
+    for (TObject* child : Children()) child->CollectFocusable(focusable);
     if (focusable.empty()) return;
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });

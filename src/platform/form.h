@@ -1,10 +1,12 @@
 // TForm: the window's content. It owns the scene, lays out its controls to the client size,
 // routes mouse and keyboard input (2D controls first, then 3D objects, then the view), holds
-// the mouse capture and the keyboard focus, and records whether a repaint is wanted.
+// the mouse capture and the keyboard focus, records whether a repaint is wanted, and owns the
+// animation clock that advances the animations of its scene.
 #pragma once
 
 #include <string>
 
+#include "platform/animation.h"
 #include "platform/controls.h"
 #include "platform/object3d.h"
 
@@ -23,6 +25,10 @@ class TForm : public TObject {
   void SetClientSize(float w, float h);  // lays the controls out again
 
   TNotifyEvent OnCreate;
+
+  // The clock of every animation in this form's scene. The program's loop steps it and may
+  // give it a time source; tests drive it by hand.
+  AnimationClock& Clock() { return clock_; }
 
   // Repaint bookkeeping: any visible change marks the form invalid until the next paint.
   void Invalidate() { invalid_ = true; }
@@ -47,6 +53,9 @@ class TForm : public TObject {
   // Lays out the Client / Bottom aligned children.
   void Realign();
 
+ protected:
+  TForm* FormBelow() override { return this; }
+
  private:
   struct Target {
     TControl* control = nullptr;     // a 2D control (the viewport itself when no 3D hit)
@@ -58,6 +67,7 @@ class TForm : public TObject {
   void Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x, float y);
   void UpdateHover(float x, float y);
 
+  AnimationClock clock_;  // outlives the scene: the destructor frees the scene first
   float clientWidth_ = 0, clientHeight_ = 0;
   bool invalid_ = true;
   TShiftState buttons_ = 0;

@@ -1,4 +1,5 @@
-// Parent/children bookkeeping, ownership, loading and AnimateFloat.
+// Parent/children bookkeeping, ownership, the cached clock, form and view, loading and
+// AnimateFloat.
 #include "platform/object.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 namespace platform {
 
-int TObject::loadingDepth_ = 0;
 long TObject::liveCount_ = 0;
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -33,12 +33,16 @@ void SplitPath(std::string_view path, std::string_view& head, std::string_view& 
 
 TObject::~TObject() {
   --liveCount_;
-  // Children go first; each one unhooks itself from this list as it dies.
-  while (!children_.empty()) delete children_.back();
+  DestroyChildren();
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+}
+
+void TObject::DestroyChildren() {
+  // Children go first; each one unhooks itself from this list as it dies.
+  while (!children_.empty()) delete children_.back();
 }
 
 void TObject::SetParent(TObject* newParent) {
@@ -49,14 +53,37 @@ void TObject::SetParent(TObject* newParent) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  // The caches first: the hook may ask for a repaint through them.
+  RefreshOwners();
   ParentChanged();
+}
+
+void TObject::SetClock(AnimationClock* clock) {
+  ownClock_ = clock;
+  RefreshOwners();
+}
+
+void TObject::RefreshOwners() {
+  AnimationClock* previous = clock_;
+  clock_ = ownClock_ ? ownClock_ : parent_ ? parent_->clock_ : nullptr;
+  form_ = parent_ ? parent_->FormBelow() : nullptr;
+  viewport_ = parent_ ? parent_->ViewportBelow() : nullptr;
+  if (clock_ != previous) ClockChanged(previous);
+  for (TObject* child : children_) child->RefreshOwners();
 }
 
 FloatPropertyRef TObject::FindFloatProperty(std::string_view) { return {}; }
 
-void TObject::EndLoading(TObject& root) {
+void TObject::EndLoading() {
   if (loadingDepth_ > 0) --loadingDepth_;
-  if (loadingDepth_ == 0) root.Loaded();
+  if (loadingDepth_ == 0) Loaded();
+}
+
+bool TObject::IsLoading() const {
+  for (const TObject* object = this; object; object = object->parent_) {
+    if (object->loadingDepth_ > 0) return true;
+  }
+  return false;
 }
 
 void TObject::Loaded() {
@@ -67,12 +94,13 @@ void TObject::Loaded() {
 
 void TObject::AnimateFloat(std::string_view propertyName, float newValue, float duration,
                               TAnimationType animationType, TInterpolationType interpolation) {
+  // Without a clock there is no time to glide in.
+  if (!clock_) return;
   // Stop the animations already driving this property; collect first, since stopping frees
   // temporaries and runs handlers that may change the children.
   std::vector<TFloatAnimation*> stopping;
   for (TObject* child : children_) {
-    auto* animation = dynamic_cast<TFloatAnimation*>(child);
-    if (animation && animation->Running() && SameText(animation->PropertyName(), propertyName))
+    if (TFloatAnimation* animation = child->RunningAnimationOf(propertyName))
       stopping.push_back(animation);
   }
   for (TFloatAnimation* animation : stopping) {

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/ray.h"
 #include "platform/viewport.h"
 
 namespace platform {
@@ -144,12 +145,11 @@ void TControl3D::InvalidateFramesOfSubtree() {
   // parent's first.
   if (!framesValid_) return;
   framesValid_ = false;
-  for (TObject* child : Children()) {
-    if (auto* object = dynamic_cast<TControl3D*>(child)) object->InvalidateFramesOfSubtree();
-  }
+  for (TObject* child : Children()) child->ParentFrameChanged();
 }
 
 void TControl3D::ParentChanged() {
+  parent3D_ = Parent() ? Parent()->Frame3D() : nullptr;
   framesValid_ = true;  // force the walk below to reach the children
   InvalidateFramesOfSubtree();
   Repaint();
@@ -183,8 +183,7 @@ void TControl3D::SetOpacity(float v) {
 }
 
 float TControl3D::AbsoluteOpacity() const {
-  if (auto* parent = dynamic_cast<const TControl3D*>(Parent())) return opacity_ * parent->AbsoluteOpacity();
-  return opacity_;
+  return parent3D_ ? opacity_ * parent3D_->AbsoluteOpacity() : opacity_;
 }
 
 void TControl3D::SetVisible(bool v) {
@@ -194,8 +193,7 @@ void TControl3D::SetVisible(bool v) {
 }
 
 bool TControl3D::IsShownInScene() const {
-  for (const TControl3D* object = this; object;
-       object = dynamic_cast<const TControl3D*>(object->Parent())) {
+  for (const TControl3D* object = this; object; object = object->parent3D_) {
     if (!object->visible_) return false;
   }
   return true;
@@ -214,8 +212,8 @@ glm::mat4 TControl3D::LocalMatrix() const {
 
 const glm::mat4& TControl3D::AbsoluteMatrix() const {
   if (!framesValid_) {
-    if (auto* parent = dynamic_cast<const TControl3D*>(Parent()))
-      absolute_ = parent->AbsoluteMatrix() * LocalMatrix();
+    if (parent3D_)
+      absolute_ = parent3D_->AbsoluteMatrix() * LocalMatrix();
     else
       absolute_ = LocalMatrix();
     inverseAbsolute_ = glm::inverse(absolute_);
@@ -244,22 +242,40 @@ TPoint3D TControl3D::LocalToAbsolute3D(TPoint3D p) const {
   return {scene.x, scene.y, scene.z};
 }
 
-TViewport3D* TControl3D::Viewport() const {
-  for (TObject* object = Parent(); object; object = object->Parent()) {
-    if (auto* viewport = dynamic_cast<TViewport3D*>(object)) return viewport;
-  }
-  return nullptr;
-}
-
 void TControl3D::Repaint() const {
-  if (TViewport3D* viewport = Viewport()) viewport->Repaint();
+  if (TViewport3D* viewport = OwnerViewport()) viewport->Repaint();
 }
 
-TControl3D* TControl3D::Clone() const {
-  TControl3D* copy = NewInstance();
+void TControl3D::PaintScene(TContext3D& context) {
+  if (!visible_) return;
+  RenderShape(context);
+  if (OnRender) OnRender(this, context);
+  // Index loop: an OnRender handler may not add objects, but it may touch anything else.
+  const auto& children = Children();
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context);
+}
+
+void TControl3D::PickNearest(const Ray& sceneRay, TControl3D*& best, float& bestT) const {
+  if (!visible_) return;
+  // Children first, so that on a tie the child wins.
+  for (TObject* child : Children()) child->PickNearest(sceneRay, best, bestT);
+  if (!HitTest || !HasShape()) return;
+  const glm::mat4& inverse = InverseAbsoluteMatrix();
+  const Ray local{glm::vec3(inverse * glm::vec4(sceneRay.origin, 1)),
+                  glm::vec3(inverse * glm::vec4(sceneRay.direction, 0))};
+  const float t = RayCastLocal(local);
+  if (t >= 0 && t < bestT) {
+    bestT = t;
+    best = const_cast<TControl3D*>(this);
+  }
+}
+
+std::unique_ptr<TControl3D> TControl3D::Clone() const {
+  std::unique_ptr<TControl3D> copy(NewInstance());
   CopyStoredTo(*copy);
   for (TObject* child : Children()) {
-    if (auto* object = dynamic_cast<const TControl3D*>(child)) copy->AddObject(object->Clone());
+    // Only 3D children are stored with the object; the copy's tree owns theirs.
+    if (const TControl3D* object = child->Frame3D()) copy->AddObject(object->Clone().release());
   }
   return copy;
 }

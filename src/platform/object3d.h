@@ -1,7 +1,10 @@
 // TControl3D: a 3D scene object with a local frame (Position, orientation, Scale), a size that
 // only its own shape uses, opacity, visibility, picking flags and the 3D mouse and render events.
-// Absolute transforms are derived lazily and always reflect the current properties.
+// Absolute transforms are derived lazily and always reflect the current properties; a repaint
+// request goes straight to the view cached for the object.
 #pragma once
+
+#include <memory>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -142,14 +145,20 @@ class TControl3D : public TObject {
   TPoint3D LocalToAbsolute3D(TPoint3D p) const;
 
   // The viewport that shows this object, if any.
-  TViewport3D* Viewport() const;
+  TViewport3D* Viewport() const { return OwnerViewport(); }
 
   // A new, independent copy of what a scene description would store for this object
   // (non-default settings, shared material references, stored children); no name, no
-  // parent, no event handlers.
-  virtual TControl3D* Clone() const;
+  // parent, no event handlers. The caller owns it until it gives it a parent.
+  std::unique_ptr<TControl3D> Clone() const;
 
   FloatPropertyRef FindFloatProperty(std::string_view path) override;
+  bool IsHidden() const override { return !visible_; }
+  const TControl3D* Frame3D() const override { return this; }
+  void ParentFrameChanged() override { InvalidateFramesOfSubtree(); }
+  // Shape, then OnRender, then the children; nothing of a hidden object.
+  void PaintScene(TContext3D& context) override;
+  void PickNearest(const Ray& sceneRay, TControl3D*& best, float& bestT) const override;
 
   // Shape hooks: drawing and ray picking in the object's local frame (before W/H/D scaling
   // is applied by the shape itself). Plain TControl3D has no shape.
@@ -173,6 +182,7 @@ class TControl3D : public TObject {
   void InvalidateFramesOfSubtree();
   void TurnAboutOwnAxis(int axis, float degrees);
 
+  const TControl3D* parent3D_ = nullptr;  // the parent, when it is a 3D object
   glm::quat orientation_{1, 0, 0, 0};
   float width_ = 1, height_ = 1, depth_ = 1;
   float opacity_ = 1;

@@ -20,28 +20,11 @@ const TLight* FindLight(const TObject& object) {
   for (TObject* child : object.Children()) {
     auto* light = dynamic_cast<const TLight*>(child);
     if (light && light->Visible() && light->Enabled) return light;
-    if (dynamic_cast<const TControl3D*>(child)) {
+    if (child->Frame3D()) {
       if (const TLight* inner = FindLight(*child)) return inner;
     }
   }
   return nullptr;
-}
-
-void PickIn(const TControl3D& object, const Ray& ray, TControl3D*& best, float& bestT) {
-  if (!object.Visible()) return;
-  // Children first, so that on a tie the child wins.
-  for (TObject* child : object.Children()) {
-    if (auto* child3D = dynamic_cast<const TControl3D*>(child)) PickIn(*child3D, ray, best, bestT);
-  }
-  if (!object.HitTest || !object.HasShape()) return;
-  const glm::mat4& inverse = object.InverseAbsoluteMatrix();
-  const Ray local{glm::vec3(inverse * glm::vec4(ray.origin, 1)),
-                  glm::vec3(inverse * glm::vec4(ray.direction, 0))};
-  const float t = object.RayCastLocal(local);
-  if (t >= 0 && t < bestT) {
-    bestT = t;
-    best = const_cast<TControl3D*>(&object);
-  }
 }
 
 }  // namespace
@@ -96,9 +79,7 @@ TControl3D* TViewport3D::ObjectAt(float x, float y, float* distance) const {
   const Ray ray = ViewRay(x, y);
   TControl3D* best = nullptr;
   float bestT = std::numeric_limits<float>::infinity();
-  for (TObject* child : Children()) {
-    if (auto* object = dynamic_cast<const TControl3D*>(child)) PickIn(*object, ray, best, bestT);
-  }
+  for (TObject* child : Children()) child->PickNearest(ray, best, bestT);
   if (distance) *distance = best ? bestT : -1;
   return best;
 }
@@ -145,23 +126,13 @@ void TViewport3D::PaintViewport(TContext3D& context, TCanvas& canvas) {
   context.BeginScene(setup);
   // Index loops: an OnRender handler may not add objects, but it may touch anything else.
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (auto* object = dynamic_cast<TControl3D*>(children[i])) PaintObject(*object, context);
-  }
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context);
   context.EndScene();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (auto* control = dynamic_cast<TControl*>(children[i])) control->PaintTree(canvas);
-  }
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
 }
 
-void TViewport3D::PaintObject(TControl3D& object, TContext3D& context) {
-  if (!object.Visible()) return;
-  object.RenderShape(context);
-  if (object.OnRender) object.OnRender(&object, context);
-  const auto& children = object.Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    if (auto* child = dynamic_cast<TControl3D*>(children[i])) PaintObject(*child, context);
-  }
+void TViewport3D::PaintTree(TContext3D& context, TCanvas& canvas) {
+  if (Visible()) PaintViewport(context, canvas);
 }
 
 FloatPropertyRef TViewport3D::FindFloatProperty(std::string_view path) {

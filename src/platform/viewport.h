@@ -28,6 +28,7 @@ class TViewport3D : public TControl {
 
   // Nearest visible 3D object with HitTest on under a view point, or nullptr.
   TControl3D* ObjectAt(float x, float y, float* distance = nullptr) const;
+  TControl3D* Object3DAt(float x, float y) const override { return ObjectAt(x, y); }
 
   // Repaint requests are dropped while an update block is open; blocks nest.
   void BeginUpdate();
@@ -37,6 +38,7 @@ class TViewport3D : public TControl {
 
   // Draws the 3D scene, then the 2D children over it.
   void PaintViewport(TContext3D& context, TCanvas& canvas);
+  void PaintTree(TContext3D& context, TCanvas& canvas) override;
   void Paint(TCanvas&) const override {}
 
   // Rays for a 3D receiver: eye as a point (W = 1) and unit direction (W = 0), both in the
@@ -46,8 +48,10 @@ class TViewport3D : public TControl {
 
   FloatPropertyRef FindFloatProperty(std::string_view path) override;
 
+ protected:
+  TViewport3D* ViewportBelow() override { return this; }
+
  private:
-  void PaintObject(TControl3D& object, TContext3D& context);
   int updateDepth_ = 0;
 };
 

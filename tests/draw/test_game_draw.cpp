@@ -32,6 +32,7 @@ class GameDrawTest : public DrawTest {
     ASSERT_TRUE(LoadPngFile(path, *stone, &error)) << error;
     RandSeed(7);
     form_ = std::make_unique<TfPrincipale>(stone);
+    clock_.Drive(form_->Clock());
   }
 
   TfPrincipale& F() { return *form_; }
@@ -59,7 +60,7 @@ class GameDrawTest : public DrawTest {
   }
   TControl3D* CpuPaddle() const { return testing_support::CpuPaddle(*form_); }
 
-  testing_support::ManualClock clock_;  // before the form, so its animations use manual time
+  testing_support::ManualClock clock_;  // drives the form's clock from its first step
   std::unique_ptr<TfPrincipale> form_;
 };
 

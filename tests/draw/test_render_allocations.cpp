@@ -19,6 +19,7 @@ TEST_F(DrawTest, SteadyGameFramesDoNotAllocate) {
   stone->width = stone->height = 16;
   stone->rgba.assign(16 * 16 * 4, 0xC0);
   TfPrincipale form(stone);
+  clock.Drive(form.Clock());
   clock.Steps(15);
   form.MouseDown(platform::TMouseButton::mbLeft, 0, 51, 520);  // "Jouer"
   form.MouseUp(platform::TMouseButton::mbLeft, 0, 51, 520);

@@ -48,16 +48,17 @@ struct Soak {
 };
 
 // Every animation of the tree either runs and is in the clock's running set, or neither.
-int CheckAnimations(Soak& soak, const TObject& object, int& temporaries) {
+int CheckAnimations(Soak& soak, const AnimationClock& clock, const TObject& object,
+                    int& temporaries) {
   int running = 0;
   for (const TObject* child : object.Children()) {
     if (auto* animation = dynamic_cast<const TFloatAnimation*>(child)) {
-      const bool inSet = AnimationClock::Instance().IsRunning(animation);
+      const bool inSet = clock.IsRunning(animation);
       if (animation->Running() != inSet) soak.Fail("an animation's running flag and the clock disagree");
       if (animation->Running()) ++running;
       if (animation->FreeOnFinish) ++temporaries;
     }
-    running += CheckAnimations(soak, *child, temporaries);
+    running += CheckAnimations(soak, clock, *child, temporaries);
   }
   return running;
 }
@@ -78,11 +79,12 @@ void CheckInvariants(Soak& soak, TfPrincipale& form) {
   if (computer.Y != -18 || computer.Z != 0.5f) soak.Fail("computer's paddle left its line", computer.Y);
 
   int temporaries = 0;
-  const int running = CheckAnimations(soak, form, temporaries);
-  if (static_cast<std::size_t>(running) != AnimationClock::Instance().RunningCount())
+  const AnimationClock& clock = form.Clock();
+  const int running = CheckAnimations(soak, clock, form, temporaries);
+  if (static_cast<std::size_t>(running) != clock.RunningCount())
     soak.Fail("the running set holds animations outside the scene", running);
   // Glides back free themselves: the running one, and finished ones only until the next step.
-  const auto pending = static_cast<int>(AnimationClock::Instance().PendingReleases());
+  const auto pending = static_cast<int>(clock.PendingReleases());
   if (temporaries > 1 + pending) soak.Fail("temporary animations pile up", temporaries);
 }
 
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
     testing_support::ManualClock clock;
     testing_support::RecordingContext context;
     TfPrincipale form;
+    clock.Drive(form.Clock());
     long objectsAtStart = TObject::LiveCount();
 
     bool leftDown = false;
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
         const double dt = soak.Chance(0.05) ? 0.0 : soak.Chance(0.05) ? soak.Uniform(0.02, 0.6) : 0.010;
         clock.Step(dt);
         ++steps;
-        if (AnimationClock::Instance().PendingReleases() != 0 && dt > 0)
+        if (form.Clock().PendingReleases() != 0 && dt > 0)
           soak.Fail("a finished temporary outlived the clock step", 0);
       } else if (kind < 42) {
         soak.lastEvent = "paint";
@@ -224,7 +227,7 @@ int main(int argc, char** argv) {
       CheckInvariants(soak, form);
       ++inState[form.jeu];
       // A steady scene: only the glide back may come and go.
-      const long pending = static_cast<long>(AnimationClock::Instance().PendingReleases());
+      const long pending = static_cast<long>(form.Clock().PendingReleases());
       if (TObject::LiveCount() > objectsAtStart + 1 + pending)
         soak.Fail("objects pile up", static_cast<double>(TObject::LiveCount()));
     }

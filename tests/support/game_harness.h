@@ -14,10 +14,12 @@ namespace testing_support {
 
 class GameHarness {
  public:
-  // The clock is in place before the form exists, so the main loop starts on manual time.
+  // The form's clock goes on manual time before its first step; the main loop, started while
+  // the form was made, counts that step from the manual present.
   explicit GameHarness(std::uint64_t seed = 1) {
     platform::RandSeed(seed);
     form = std::make_unique<TfPrincipale>();
+    clock.Drive(form->Clock());
   }
 
   ManualClock clock;

@@ -21,7 +21,7 @@ class PlatformScene {
  public:
   PlatformScene() {
     using namespace platform;
-    TObject::BeginLoading();
+    form.BeginLoading();
 
     paddleMaterial = Own<TLightMaterialSource>(form);
     tableMaterial = Own<TLightMaterialSource>(form);
@@ -115,7 +115,7 @@ class PlatformScene {
     memo->Lines = {"Règles du jeu :", "", "Bon jeu !"};
 
     form.SetClientSize(345, 540);
-    TObject::EndLoading(form);
+    form.EndLoading();
   }
 
   template <typename T>

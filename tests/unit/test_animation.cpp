@@ -19,6 +19,7 @@ namespace {
 // "name:finish", in the order they happen.
 class AnimationTest : public testing::Test {
  protected:
+  AnimationTest() { clock.Serve(target); }
   TFloatAnimation* Make(const std::string& name, TObject& parent, const char* path, float start,
                         float stop, float duration) {
     auto* animation = new TFloatAnimation;
@@ -151,6 +152,8 @@ TEST_F(AnimationTest, StartOnAHiddenParentDoesNothingAtAll) {
   hidden3D.SetVisible(false);
   TPanel hidden2D;
   hidden2D.SetVisible(false);
+  clock.Serve(hidden3D);
+  clock.Serve(hidden2D);
   const Case cases[] = {{"3D parent", &hidden3D, "Opacity"}, {"2D parent", &hidden2D, "Opacity"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +204,8 @@ TEST_F(AnimationTest, UnresolvablePathMakesStartDoNothing) {
 TEST_F(AnimationTest, PathIsResolvedOnTheCurrentParent) {
   // Like the computer's mover: made on one object, moved under another, then named.
   TDummy view, paddle;
+  clock.Serve(view);
+  clock.Serve(paddle);
   paddle.Position.SetX(2);
   TFloatAnimation* mover = Make("m", view, "", 0, 0, 0.5f);
   paddle.AddObject(mover);
@@ -411,6 +416,7 @@ TEST_F(AnimationTest, GoalNestingStopsRestartsAndDefers) {
   // The shape of a goal: the loop's OnProcess stops the loop (first finish starts the fade),
   // then starts a third animation; the step's second finish starts the fade over.
   TDummy puck;
+  clock.Serve(puck);
   TFloatAnimation* loop = Make("loop", target, "RotationCenter.Y", 0, 1, 0.125f);
   loop->Loop = true;
   TFloatAnimation* fade = Make("fade", puck, "Opacity", 1, 0, 0.5f);
@@ -477,7 +483,8 @@ TEST_F(AnimationTest, StepWithNoElapsedTimeDoesNothing) {
 
 TEST_F(AnimationTest, StoredEnabledStartsWhenLoadingEnds) {
   TDummy root;
-  TObject::BeginLoading();
+  clock.Serve(root);
+  root.BeginLoading();
   TFloatAnimation* now = Make("now", root, "Position.X", 3, 4, 1);
   now->SetEnabled(true);
   TFloatAnimation* delayed = Make("delayed", root, "Position.Y", 5, 6, 1);
@@ -488,7 +495,7 @@ TEST_F(AnimationTest, StoredEnabledStartsWhenLoadingEnds) {
   EXPECT_FALSE(delayed->Running());
   EXPECT_TRUE(log.empty());
   EXPECT_FLOAT_EQ(root.Position.X(), 0);
-  TObject::EndLoading(root);
+  root.EndLoading();
 
   EXPECT_TRUE(now->Running());
   EXPECT_TRUE(delayed->Running());
@@ -523,7 +530,7 @@ TEST_F(AnimationTest, AnimateFloatGlidesFromTheCurrentValueAndFreesItself) {
   EXPECT_FLOAT_EQ(X(), 0);
   clock.Step(0.25);
   EXPECT_EQ(target.Children().size(), before);
-  EXPECT_EQ(AnimationClock::Instance().RunningCount(), 0u);
+  EXPECT_EQ(clock.Clock().RunningCount(), 0u);
 }
 
 TEST_F(AnimationTest, AnimateFloatStopsARunningOneAtItsEndValue) {

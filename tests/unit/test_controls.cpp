@@ -154,10 +154,10 @@ TEST_F(ControlsTest, TrackBarHoldsAnyValueInRangeAndTracksEveryChange) {
 }
 
 TEST_F(ControlsTest, TrackBarRaisesNothingWhileLoading) {
-  TObject::BeginLoading();
+  scene.form.BeginLoading();
   scene.bar->SetValue(3);
   scene.bar->SetValue(1.5f);
-  TObject::EndLoading(scene.form);
+  scene.form.EndLoading();
   EXPECT_TRUE(seen.empty());
   EXPECT_FLOAT_EQ(scene.bar->Value(), 1.5f);
   scene.bar->SetValue(2.5f);

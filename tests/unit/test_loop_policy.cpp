@@ -144,6 +144,7 @@ TEST(LoopPolicy, WakesForAPaintOnlyWhenItFits) {
 TEST(LoopPolicy, HiddenTimeIsNotPlayed) {
   testing_support::ManualClock clock;
   platform::TDummy target;
+  clock.Serve(target);
   auto* animation = new platform::TFloatAnimation;
   animation->SetParent(&target);
   animation->SetPropertyName("Position.X");
@@ -158,7 +159,7 @@ TEST(LoopPolicy, HiddenTimeIsNotPlayed) {
   policy.Hide();
   clock.Pass(10.0);
   EXPECT_EQ(policy.Next(clock.Now(), true).action, app::LoopAction::Wait);
-  platform::AnimationClock::Instance().ForgetElapsed();
+  clock.Clock().ForgetElapsed();
   policy.Show(clock.Now());
   EXPECT_EQ(policy.Next(clock.Now(), true).action, app::LoopAction::Paint);
   clock.Step();
