@@ -157,6 +157,7 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
       HandleEvent(&event, form, quit);
       if (event.type == SDL_WINDOWEVENT) FollowVisibility(event.window.event, policy, clock);
     }
+    if (quit) break;  // before any wait: a hidden window may have been destroyed
     UpdateCursor(form);
 
     const double now = WallSeconds();
