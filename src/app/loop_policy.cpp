@@ -16,7 +16,10 @@ LoopDecision LoopPolicy::Next(double now, bool needsPaint) {
 
   if (now >= nextStep_) return {LoopAction::Step, now};
 
-  if (needsPaint && now >= nextPaint_ && (justStepped_ || PaintFits(now)))
+  // Right after a step a paint may go even if it does not fit, unless the next step is close
+  // behind (this one ran late): then that step goes first and the paint after it.
+  const bool afterStep = justStepped_ && nextStep_ - now >= kStepInterval / 2;
+  if (needsPaint && now >= nextPaint_ && (afterStep || PaintFits(now)))
     return {LoopAction::Paint, now};
 
   // Waiting ends the moment right after a step: a paint that did not fit then waits for the next.
@@ -29,7 +32,7 @@ LoopDecision LoopPolicy::Next(double now, bool needsPaint) {
 
 void LoopPolicy::Stepped(double now) {
   const double late = now - nextStep_;
-  nextStep_ = late < kStepInterval / 2 ? nextStep_ + kStepInterval : now + kStepInterval;
+  nextStep_ = late < kStepInterval ? nextStep_ + kStepInterval : now + kStepInterval;
   justStepped_ = true;
 }
 

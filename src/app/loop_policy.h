@@ -4,14 +4,17 @@
 //
 // The rules:
 // - A clock step is due every 10 ms and carries the real time elapsed since the previous one.
-//   A late step is never followed by catch-up steps: when steps come less often the game runs
-//   slower (each step is one tick of play) instead of moving the puck several ticks with no
-//   paint in between, which would skip the paddles' rebound tests. A step less than half a step
-//   late keeps the cadence, so the clock stays at 100 steps per second whenever the machine
-//   keeps up; a later one starts the cadence again from itself.
+//   A stall is never followed by catch-up steps: when steps come less often the game runs slower
+//   (each step is one tick of play) instead of moving the puck several ticks with no paint in
+//   between, which would skip the paddles' rebound tests. A step less than a whole step late
+//   keeps the cadence, so the clock stays at 100 steps per second whenever the machine keeps up
+//   (the step after it follows sooner, never more than two steps in a row); a later one starts
+//   the cadence again from itself.
 // - A paint happens only when the view needs one, at most once per display refresh, and only
-//   when its recent cost fits before the next step is due; one that does not fit waits for that
-//   step and goes right after it, so a paint holds no step back unless it is longer than a step.
+//   when its recent cost fits before the next step is due. One that does not fit waits for that
+//   step and goes right after it, unless the next step is less than half a step away (the step
+//   ran late): then that one goes first. So a slow paint delays a step by less than a step, and
+//   paints rather than steps give way when painting is slow.
 // - While the window is hidden nothing is stepped or painted; the time it stayed hidden is not
 //   replayed (the caller tells the clock to forget it).
 #pragma once

@@ -95,15 +95,43 @@ TEST(LoopPolicy, FirstStepIsDueAtOnce) {
   EXPECT_EQ(first.time, kStart);
 }
 
-// A step late by more than half a step starts the cadence again from itself: the next one is a
-// whole step later, not squeezed in right behind it.
-TEST(LoopPolicy, VeryLateStepRestartsTheCadence) {
+// A step late by a whole step or more starts the cadence again from itself: the next one is a
+// whole step later, not squeezed in right behind it. One less late keeps the cadence.
+TEST(LoopPolicy, LateStepKeepsTheCadenceUnlessAWholeStepLate) {
+  struct Case {
+    const char* name;
+    double ranAt;     // the step due at 0.010 ran then
+    double nextStep;  // when the one after is due
+  };
+  const Case cases[] = {
+      {"on time", 0.010, 0.020},
+      {"7 ms late", 0.017, 0.020},
+      {"12 ms late", 0.022, 0.032},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::LoopPolicy policy(kStart, 1.0 / 60);
+    policy.Stepped(kStart);
+    policy.Stepped(kStart + c.ranAt);
+    EXPECT_NEAR(policy.NextStep() - kStart, c.nextStep, 1e-9);
+  }
+}
+
+// A step that ran late leaves the next one close behind: a paint that does not fit waits for it
+// instead of going right after the late step and making the next one late too.
+TEST(LoopPolicy, PaintAfterALateStepWaitsForTheNextStep) {
   app::LoopPolicy policy(kStart, 1.0 / 60);
   policy.Stepped(kStart);
-  policy.Stepped(kStart + 0.017);  // due at 0.010, 7 ms late
-  EXPECT_DOUBLE_EQ(policy.NextStep(), kStart + 0.027);
-  EXPECT_EQ(policy.Next(kStart + 0.020, false).action, app::LoopAction::Wait);
-  EXPECT_DOUBLE_EQ(policy.Next(kStart + 0.020, false).time, kStart + 0.027);
+  policy.Painted(kStart, kStart + 0.012);  // a paint longer than a step
+  const double late = kStart + 0.017;      // the step due at 0.010 ran 7 ms late
+  policy.Stepped(late);
+  const app::LoopDecision after = policy.Next(late, true);
+  EXPECT_EQ(after.action, app::LoopAction::Wait);
+  EXPECT_NEAR(after.time - kStart, 0.020, 1e-9);
+  const double next = policy.NextStep();
+  ASSERT_EQ(policy.Next(next, true).action, app::LoopAction::Step);
+  policy.Stepped(next);
+  EXPECT_EQ(policy.Next(next, true).action, app::LoopAction::Paint);
 }
 
 // With nothing to paint the loop sleeps until the next step; a paint due before it wakes it only
