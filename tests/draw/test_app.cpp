@@ -1,9 +1,6 @@
 // The window's refusal to run without a display, and where data files are looked for.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,34 +8,21 @@
 
 #include "app/assets.h"
 #include "app/window.h"
+#include "support/child_process.h"
 
 namespace {
 
 // Runs Window::Open in a child process with the given environment changes, so that SDL's state
 // in this process is left alone. Returns "ok" or the error text.
 std::string OpenInChild(void (*prepareEnvironment)()) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  return testing_support::RunInChild([prepareEnvironment](int out) {
     prepareEnvironment();
     app::Window window;
     std::string error;
     const std::string result = window.Open("t", 64, 64, true, &error) ? "ok" : error;
     window.Close();
-    [[maybe_unused]] ssize_t n = write(fds[1], result.data(), result.size());
-    close(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return result;
+    testing_support::Say(out, result);
+  });
 }
 
 }  // namespace

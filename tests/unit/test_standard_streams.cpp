@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,30 +13,12 @@
 #include <vector>
 
 #include "app/standard_streams.h"
+#include "support/child_process.h"
+
+using testing_support::RunInChild;
+using testing_support::Say;
 
 namespace {
-
-// Runs body in a child process, handing it the write end of a pipe; returns what it wrote there.
-std::string RunInChild(const std::function<void(int out)>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    body(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string result;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return result;
-}
-
-void Say(int out, const std::string& text) { [[maybe_unused]] ssize_t n = write(out, text.data(), text.size()); }
 
 bool IsDevNull(int fd) {
   struct stat fdStat {}, nullStat {};
