@@ -92,6 +92,9 @@ TEST(SoundEvents, ScriptedSituations) {
        {{Effect::CpuPaddle, Side::Middle}}},
       {"the player's paddle sends it back", {0, 15, 0}, {0, 1, 0}, 0.4,
        {{Effect::PlayerPaddle, Side::Middle}}},
+      // Deep in the box, the puck needs three paints to get out: one hit all the same.
+      {"the player's paddle, the puck well inside it", {0, 18, 0}, {0, 1, 0}, 0.3,
+       {{Effect::PlayerPaddle, Side::Middle}}},
       // After a goal the cycle serves the next point from a corner: the second point from the
       // computer's end, on the left as seen.
       {"the player scores on the right", {6.5f, -20.3f, 0}, {0, -1, 0}, 1.5,

@@ -209,6 +209,9 @@ TEST(SoundMixer, FullMixerGivesWayAndStops) {
   // The shortest (100 frames) gave way: 15 voices of 0.01 and the new one of 0.5 in the left.
   EXPECT_NEAR(out[0], 0.5f + 0.15f, 1e-5);
   EXPECT_NEAR(out[1], 0.15f, 1e-5);
+  // At frame 110 only the voices of 111 to 115 frames are left of the first ones.
+  EXPECT_NEAR(out[2 * 110], 0.5f + 0.05f, 1e-5);
+  EXPECT_NEAR(out[2 * 110 + 1], 0.05f, 1e-5);
   mixer.StopAll();
   EXPECT_EQ(mixer.Playing(), 0);
 }
