@@ -49,16 +49,27 @@ struct Note {
   double second, third;           // levels of the 2nd and 3rd harmonics, for the timbre
 };
 
+// The partials come from one rotating phasor and the decay from a running factor rather than a
+// sine and an exponential per sample: the whole set of effects is made in a few milliseconds.
 void AddNote(std::vector<float>& out, int rate, const Note& n) {
   const int first = static_cast<int>(n.start * rate);
   const int count = static_cast<int>(n.length * rate);
+  const double length = static_cast<double>(count - 1) / rate;
+  const double turnC = std::cos(2 * kPi * n.pitch / rate), turnS = std::sin(2 * kPi * n.pitch / rate);
+  const double fall = n.decay > 0 ? std::exp(-1.0 / (n.decay * rate)) : 1.0;
+  double c = 1, s = 0, level = n.amplitude;
   for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
     const double t = static_cast<double>(i) / rate;
-    const double w = 2 * kPi * n.pitch * t;
-    const double wave = std::sin(w) + n.second * std::sin(2 * w) + n.third * std::sin(3 * w);
-    out[first + i] += static_cast<float>(
-        n.amplitude * wave *
-        Envelope(t, static_cast<double>(count - 1) / rate, n.attack, n.decay, n.release));
+    // sin 2w = 2 sin w cos w; sin 3w = sin w (3 - 4 sin^2 w).
+    const double wave = s + n.second * 2 * s * c + n.third * s * (3 - 4 * s * s);
+    double shape = level;
+    if (t < n.attack) shape *= 0.5 - 0.5 * std::cos(kPi * t / n.attack);
+    if (length - t < n.release) shape *= 0.5 - 0.5 * std::cos(kPi * (length - t) / n.release);
+    out[first + i] += static_cast<float>(wave * shape);
+    const double nextC = c * turnC - s * turnS;
+    s = s * turnC + c * turnS;
+    c = nextC;
+    level *= fall;
   }
 }
 
