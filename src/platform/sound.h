@@ -12,8 +12,8 @@ enum class TSoundEffect {
   PlayerGoal,    // the player scores
   CpuGoal,       // the computer scores
   Serve,         // the puck fades in at its corner
-  MatchWon,
-  MatchLost,
+  MatchWon,      // the player reaches 7
+  MatchLost,     // the computer reaches 7
   Click,         // "Jouer" or "Aide"
 };
 inline constexpr int kSoundEffectCount = 9;

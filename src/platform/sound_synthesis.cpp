@@ -55,7 +55,8 @@ void AddNote(std::vector<float>& out, int rate, const Note& n) {
   const int first = static_cast<int>(n.start * rate);
   const int count = static_cast<int>(n.length * rate);
   const double length = static_cast<double>(count - 1) / rate;
-  const double turnC = std::cos(2 * kPi * n.pitch / rate), turnS = std::sin(2 * kPi * n.pitch / rate);
+  const double turnC = std::cos(2 * kPi * n.pitch / rate),
+               turnS = std::sin(2 * kPi * n.pitch / rate);
   const double fall = n.decay > 0 ? std::exp(-1.0 / (n.decay * rate)) : 1.0;
   double c = 1, s = 0, level = n.amplitude;
   for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
@@ -136,8 +137,8 @@ std::vector<float> Hit(int rate, double pitch) {
 }
 
 // Notes one after the other, each `step` seconds apart, the last one `last` seconds long.
-std::vector<float> Melody(int rate, std::initializer_list<double> pitches, double step,
-                          double last, double decay, double second, float peak) {
+std::vector<float> Melody(int rate, std::initializer_list<double> pitches, double step, double last,
+                          double decay, double second, float peak) {
   const double total = step * static_cast<double>(pitches.size() - 1) + last;
   auto out = Silence(rate, total);
   double start = 0;
@@ -145,8 +146,8 @@ std::vector<float> Melody(int rate, std::initializer_list<double> pitches, doubl
   for (double pitch : pitches) {
     const bool final = ++index == pitches.size();
     const double length = final ? last : step;
-    AddNote(out, rate, {start, length, pitch, 1.0, 0.006, final ? decay * 2 : decay, 0.020,
-                        second, 0.05});
+    AddNote(out, rate,
+            {start, length, pitch, 1.0, 0.006, final ? decay * 2 : decay, 0.020, second, 0.05});
     start += step;
   }
   Normalize(out, peak);
@@ -163,8 +164,8 @@ std::vector<float> SynthesizeEffect(TSoundEffect effect, int rate) {
       return Knock(rate);
     case TSoundEffect::PlayerPaddle:
       return Hit(rate, 520);
-    case TSoundEffect::CpuPaddle:
-      return Hit(rate, 440);  // a little lower: the far paddle
+    case TSoundEffect::CpuPaddle:  // a little lower: the far paddle
+      return Hit(rate, 440);
     case TSoundEffect::PlayerGoal:  // up a fifth: good news
       return Melody(rate, {kC5, kG5}, 0.120, 0.220, 0.15, 0.25, 0.55f);
     case TSoundEffect::CpuGoal:  // down a fifth, softer

@@ -17,15 +17,24 @@ namespace {
 
 const char* Name(Effect e) {
   switch (e) {
-    case Effect::Cushion: return "Cushion";
-    case Effect::PlayerPaddle: return "PlayerPaddle";
-    case Effect::CpuPaddle: return "CpuPaddle";
-    case Effect::PlayerGoal: return "PlayerGoal";
-    case Effect::CpuGoal: return "CpuGoal";
-    case Effect::Serve: return "Serve";
-    case Effect::MatchWon: return "MatchWon";
-    case Effect::MatchLost: return "MatchLost";
-    case Effect::Click: return "Click";
+    case Effect::Cushion:
+      return "Cushion";
+    case Effect::PlayerPaddle:
+      return "PlayerPaddle";
+    case Effect::CpuPaddle:
+      return "CpuPaddle";
+    case Effect::PlayerGoal:
+      return "PlayerGoal";
+    case Effect::CpuGoal:
+      return "CpuGoal";
+    case Effect::Serve:
+      return "Serve";
+    case Effect::MatchWon:
+      return "MatchWon";
+    case Effect::MatchLost:
+      return "MatchLost";
+    case Effect::Click:
+      return "Click";
   }
   return "?";
 }
@@ -41,9 +50,15 @@ enum class Side { Left, Middle, Right };
 
 void ExpectSide(float pan, Side side) {
   switch (side) {
-    case Side::Left: EXPECT_LT(pan, -0.33f); break;
-    case Side::Middle: EXPECT_NEAR(pan, 0.0f, 0.15f); break;
-    case Side::Right: EXPECT_GT(pan, 0.33f); break;
+    case Side::Left:
+      EXPECT_LT(pan, -0.33f);
+      break;
+    case Side::Middle:
+      EXPECT_NEAR(pan, 0.0f, 0.15f);
+      break;
+    case Side::Right:
+      EXPECT_GT(pan, 0.33f);
+      break;
   }
 }
 
@@ -88,18 +103,33 @@ TEST(SoundEvents, ScriptedSituations) {
   const Case cases[] = {
       {"left cushion", {-7, 0, 0}, {-1, 0.5f, 0}, 0.3, {{Effect::Cushion, Side::Left}}},
       {"right cushion", {7, 0, 0}, {1, -0.5f, 0}, 0.3, {{Effect::Cushion, Side::Right}}},
-      {"the computer's paddle sends it back", {cpuX, -15, 0}, {0, -1, 0}, 0.4,
+      {"the computer's paddle sends it back",
+       {cpuX, -15, 0},
+       {0, -1, 0},
+       0.4,
        {{Effect::CpuPaddle, Side::Middle}}},
-      {"the player's paddle sends it back", {0, 15, 0}, {0, 1, 0}, 0.4,
+      {"the player's paddle sends it back",
+       {0, 15, 0},
+       {0, 1, 0},
+       0.4,
        {{Effect::PlayerPaddle, Side::Middle}}},
       // Deep in the box, the puck needs three paints to get out: one hit all the same.
-      {"the player's paddle, the puck well inside it", {0, 18, 0}, {0, 1, 0}, 0.3,
+      {"the player's paddle, the puck well inside it",
+       {0, 18, 0},
+       {0, 1, 0},
+       0.3,
        {{Effect::PlayerPaddle, Side::Middle}}},
       // After a goal the cycle serves the next point from a corner: the second point from the
       // computer's end, on the left as seen.
-      {"the player scores on the right", {6.5f, -20.3f, 0}, {0, -1, 0}, 1.5,
+      {"the player scores on the right",
+       {6.5f, -20.3f, 0},
+       {0, -1, 0},
+       1.5,
        {{Effect::PlayerGoal, Side::Right}, {Effect::Serve, Side::Left}}},
-      {"the computer scores on the right", {6.5f, 20.3f, 0}, {0, 1, 0}, 1.5,
+      {"the computer scores on the right",
+       {6.5f, 20.3f, 0},
+       {0, 1, 0},
+       1.5,
        {{Effect::CpuGoal, Side::Right}, {Effect::Serve, Side::Left}}},
       {"straight along the middle", {0, -5, 0}, {0, 1, 0}, 0.3, {}},
   };

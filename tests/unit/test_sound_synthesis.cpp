@@ -132,10 +132,9 @@ TEST(SoundSynthesis, WhereTheNoiseEffectsLie) {
 
 // The paddles' hits: the player's a little higher than the computer's.
 TEST(SoundSynthesis, PaddleHitsAtTheirPitch) {
-  EXPECT_NEAR(LoudestBetween(SynthesizeEffect(TSoundEffect::PlayerPaddle, kRate), 200, 2000),
-              520, 5);
-  EXPECT_NEAR(LoudestBetween(SynthesizeEffect(TSoundEffect::CpuPaddle, kRate), 200, 2000), 440,
+  EXPECT_NEAR(LoudestBetween(SynthesizeEffect(TSoundEffect::PlayerPaddle, kRate), 200, 2000), 520,
               5);
+  EXPECT_NEAR(LoudestBetween(SynthesizeEffect(TSoundEffect::CpuPaddle, kRate), 200, 2000), 440, 5);
   EXPECT_NEAR(LoudestBetween(SynthesizeEffect(TSoundEffect::Serve, kRate), 200, 2000), 659, 5);
 }
 
@@ -149,9 +148,9 @@ TEST(SoundSynthesis, NotesAtTheirPitches) {
     std::vector<Note> notes;
   };
   const Case cases[] = {
-      {TSoundEffect::PlayerGoal, {{0, 0.12, 523.25}, {0.12, 0.22, 783.99}}},   // C5 G5
-      {TSoundEffect::CpuGoal, {{0, 0.12, 392.00}, {0.12, 0.22, 261.63}}},      // G4 C4
-      {TSoundEffect::MatchWon,  // C5 E5 G5 C6
+      {TSoundEffect::PlayerGoal, {{0, 0.12, 523.25}, {0.12, 0.22, 783.99}}},  // C5 G5
+      {TSoundEffect::CpuGoal, {{0, 0.12, 392.00}, {0.12, 0.22, 261.63}}},     // G4 C4
+      {TSoundEffect::MatchWon,                                                // C5 E5 G5 C6
        {{0, 0.16, 523.25}, {0.16, 0.16, 659.26}, {0.32, 0.16, 783.99}, {0.48, 0.56, 1046.50}}},
       {TSoundEffect::MatchLost,  // G4 F#4 F4 E4
        {{0, 0.22, 392.00}, {0.22, 0.22, 369.99}, {0.44, 0.22, 349.23}, {0.66, 0.56, 329.63}}},
@@ -172,7 +171,11 @@ TEST(SoundMixer, PanAndMix) {
   struct Case {
     float pan, left, right;
   };
-  const Case cases[] = {{-1, 1, 0}, {0, 0.70710678f, 0.70710678f}, {1, 0, 1}, {-5, 1, 0}, {NAN, 0.70710678f, 0.70710678f}};
+  const Case cases[] = {{-1, 1, 0},
+                        {0, 0.70710678f, 0.70710678f},
+                        {1, 0, 1},
+                        {-5, 1, 0},
+                        {NAN, 0.70710678f, 0.70710678f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pan);
     const StereoGain g = PanGain(c.pan);
