@@ -2,6 +2,7 @@
 // the application and its one window, creates the form and runs the event loop until the
 // window is closed.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/application.h"
@@ -13,12 +14,15 @@
 // The program-wide reference to the one form.
 TfPrincipale* fPrincipale = nullptr;
 
-int main() {
+int main(int argc, char** argv) {
   // Before anything opens a file or a connection that could land on a closed 0, 1 or 2.
   if (!app::EnsureStandardStreams()) return 1;
   platform::Randomize();
 
   app::Application application;
+  // --mute: start with sound off (M in the window turns it on).
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--mute") == 0) application.SetMuted(true);
   std::string error;
   // The data files first: a missing one is reported before a window flashes up.
   auto stone = application.LoadImage("stone.png", &error);

@@ -38,6 +38,7 @@ Application::Application() = default;
 Application::~Application() {
   if (handCursor_) SDL_FreeCursor(handCursor_);
   if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
+  sound_.Close();
   renderer_.reset();  // GL objects go before their context
   window_.Close();
 }
@@ -60,6 +61,7 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   }
   handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  sound_.Open();  // no device means a silent game, not a failed start
   return true;
 }
 
@@ -98,8 +100,14 @@ void Application::UpdateCursor(platform::TForm& form) {
 }
 
 void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit) {
-  if (input_.Deliver(*event, form)) return;
   const SDL_Event& e = *event;
+  // M belongs to the window, not to the form: it toggles sound in every state of the game.
+  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_m && e.key.repeat == 0 &&
+      (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+    sound_.SetMuted(!sound_.Muted());
+    return;
+  }
+  if (input_.Deliver(*event, form)) return;
   switch (e.type) {
     case SDL_QUIT:
       quit = true;
@@ -123,6 +131,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
   auto& clock = form.Clock();
+  form.SetSoundOutput(&sound_);
   // A step reads the time the policy gave it; between steps (an animation joining an idle clock,
   // hidden time being forgotten) the clock reads the real time.
   double stepTime = 0;
@@ -188,6 +197,7 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     }
   }
   clock.SetTimeSource(nullptr);
+  form.SetSoundOutput(nullptr);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/loop_policy.h"
 #include "app/sdl_input.h"
+#include "app/sdl_sound.h"
 #include "app/window.h"
 #include "platform/form.h"
 #include "platform/material.h"
@@ -55,6 +56,9 @@ class Application {
   int Run(platform::TForm& form, const LoopOptions& options = {});
 
   Window& GetWindow() { return window_; }
+  // Sound on or off; M in the window toggles it too. Works before Open.
+  void SetMuted(bool muted) { sound_.SetMuted(muted); }
+  bool Muted() const { return sound_.Muted(); }
   render::GlRenderer& Renderer() { return *renderer_; }
   // Paints the form once now (tools and tests).
   void PaintNow(platform::TForm& form);
@@ -70,6 +74,7 @@ class Application {
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;
   SdlInput input_;
+  SdlSound sound_;
   SDL_Cursor* handCursor_ = nullptr;
   SDL_Cursor* arrowCursor_ = nullptr;
   int shownCursor_ = -1;

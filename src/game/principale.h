@@ -9,6 +9,7 @@
 #include "platform/form.h"
 #include "platform/material.h"
 #include "platform/shapes.h"
+#include "platform/sound.h"
 #include "platform/viewport.h"
 
 class TfPrincipale : public platform::TForm {
@@ -93,6 +94,11 @@ class TfPrincipale : public platform::TForm {
                              const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
 
  private:
+  // Sound: an effect caused by the puck comes from where the puck is seen; the others from the
+  // middle (principale_sound.cpp). Only ever called after a handler has done its work.
+  void PlayFromPuck(platform::TSoundEffect effect, float strength = 1);
+  void PlayCentred(platform::TSoundEffect effect);
+
   // Creates every object with its stored settings and wires the events (principale_scene.cpp).
   void BuildScene(std::shared_ptr<const platform::TBitmap> stoneTexture);
 };

@@ -8,12 +8,15 @@
 using namespace platform;
 
 void TfPrincipale::CPU() {
+  // Play goes on only until one of these, so each jingle sounds once per match.
   if (scoreCPU == 7) {
     jeu = 3;
+    PlayCentred(TSoundEffect::MatchLost);
     return;
   }
   if (scoreJoueur == 7) {
     jeu = 4;
+    PlayCentred(TSoundEffect::MatchWon);
     return;
   }
 

@@ -26,6 +26,7 @@ void TfPrincipale::DeplacementPalet() {
   // The candidate is taken once, before any bounce changes the direction.
   const TPoint3D N = P + D * TPoint3D{v, v, v};
 
+  bool bounced = false;
   if ((N.X > B.X && D.X > 0) || (N.X < -B.X && D.X < 0)) {
     if (std::fabs(D.X / D.Y) > 2) {
       // Almost square to the cushion: send it off along the table instead of back and forth.
@@ -34,6 +35,7 @@ void TfPrincipale::DeplacementPalet() {
     } else {
       D.X = -D.X;
     }
+    bounced = true;
   }
 
   if ((N.Y > B.Y && D.Y > 0) || (N.Y < -B.Y && D.Y < 0)) {
@@ -41,9 +43,14 @@ void TfPrincipale::DeplacementPalet() {
     if (N.Y < -B.Y) ++scoreJoueur;  // past the computer's end
     // The puck stays short of the end; the loop's finish handler starts the point cycle.
     aniBouclePrincipale->StopAtCurrent();
+    if (N.Y > B.Y) PlayFromPuck(TSoundEffect::CpuGoal);
+    if (N.Y < -B.Y) PlayFromPuck(TSoundEffect::PlayerGoal);
     return;
   }
 
   dmyPalet->Position.SetPoint(dmyPalet->Position.Point() + D * TPoint3D{v, v, v});
   dmyPalet->Position.DefaultValue = TPoint3D{D.X, D.Y, 0};
+  // A bounce in the tick of a goal is never seen, so it is never heard either. The hardest
+  // knock is a step of a fiftieth of the table's diagonal (the bar at 1).
+  if (bounced) PlayFromPuck(TSoundEffect::Cushion, v * 50 / table.Length());
 }

@@ -40,5 +40,10 @@ void TfPrincipale::raquetteJoueurRender(TObject* Sender, TContext3D& /*Context*/
 
   // Along the table the offset weighs twice as much as across it, so the puck leaves steeply.
   const TPoint3D Q = (dmyPalet->Position.Point() - paddle->Position.Point()).Normalize();
+  // Every paint while the puck overlaps the paddle sends it away again; only the first, the
+  // one that turns it round, is a hit. Outside play the puck lies still and makes no sound.
+  const bool turned = !(dmyPalet->Position.DefaultValue.Y * Q.Y > 0);
   dmyPalet->Position.DefaultValue = TPoint3D{45 * Q.X, 90 * Q.Y, 0};
+  if (turned && jeu == 2 && aniBouclePrincipale->Running())
+    PlayFromPuck(paddle == raquetteJoueur ? TSoundEffect::PlayerPaddle : TSoundEffect::CpuPaddle);
 }

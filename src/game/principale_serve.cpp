@@ -13,6 +13,7 @@ void TfPrincipale::actJouerExecute(TObject* /*Sender*/) {
   scoreCPU = 0;
   vitesseInitiale = 50.0f;
   jeu = 2;
+  PlayCentred(TSoundEffect::Click);
   Service();
 }
 
@@ -29,6 +30,8 @@ void TfPrincipale::Service() {
   dmyPalet->Position.SetPoint({-0.5f * s * (base->Width() - 5), -0.5f * s * (base->Height() - 5), 0});
   // Does nothing while the puck's frame is still hidden (the first serve after start-up).
   apparition->Start();
+  // After the last goal of a match the cycle serves once more, behind the end message: silently.
+  if (jeu == 2) PlayFromPuck(TSoundEffect::Serve);
 }
 
 void TfPrincipale::aniBouclePrincipaleFinish(TObject* /*Sender*/) {

@@ -47,7 +47,10 @@ void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {
   }
 }
 
-void TfPrincipale::actAideExecute(TObject* /*Sender*/) { jeu = 5; }
+void TfPrincipale::actAideExecute(TObject* /*Sender*/) {
+  jeu = 5;
+  PlayCentred(TSoundEffect::Click);
+}
 
 void TfPrincipale::memAideClick(TObject* /*Sender*/) { jeu = 1; }
 

@@ -9,6 +9,7 @@
 #include "platform/animation.h"
 #include "platform/controls.h"
 #include "platform/object3d.h"
+#include "platform/sound.h"
 
 namespace platform {
 
@@ -29,6 +30,10 @@ class TForm : public TObject {
   // The clock of every animation in this form's scene. The program's loop steps it and may
   // give it a time source; tests drive it by hand.
   AnimationClock& Clock() { return clock_; }
+
+  // Where the scene's sound effects go; none (the default) is silence. Not owned.
+  TSoundOutput* SoundOutput() const { return sound_; }
+  void SetSoundOutput(TSoundOutput* output) { sound_ = output; }
 
   // Repaint bookkeeping: any visible change marks the form invalid until the next paint.
   void Invalidate() { invalid_ = true; }
@@ -67,6 +72,7 @@ class TForm : public TObject {
   void Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x, float y);
   void UpdateHover(float x, float y);
 
+  TSoundOutput* sound_ = nullptr;
   AnimationClock clock_;  // outlives the scene: the destructor frees the scene first
   float clientWidth_ = 0, clientHeight_ = 0;
   bool invalid_ = true;

@@ -1,0 +1,56 @@
+// The mixer's voices and the pan law.
+#include "platform/sound_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+StereoGain PanGain(float pan) {
+  const float p = std::clamp(std::isnan(pan) ? 0.0f : pan, -1.0f, 1.0f);
+  const float angle = (p + 1) * 0.25f * 3.14159265f;
+  return {std::cos(angle), std::sin(angle)};
+}
+
+void SoundMixer::Start(const float* samples, std::size_t frames, StereoGain gain) {
+  if (!samples || frames == 0) return;
+  Voice* chosen = &voices_[0];
+  std::size_t leastLeft = static_cast<std::size_t>(-1);
+  for (Voice& v : voices_) {
+    if (!v.samples) {
+      chosen = &v;
+      break;
+    }
+    const std::size_t left = v.frames - v.position;
+    if (left < leastLeft) {
+      leastLeft = left;
+      chosen = &v;
+    }
+  }
+  *chosen = Voice{samples, frames, 0, gain};
+}
+
+void SoundMixer::StopAll() { voices_.fill(Voice{}); }
+
+void SoundMixer::Mix(float* out, std::size_t frames) {
+  std::fill(out, out + 2 * frames, 0.0f);
+  for (Voice& v : voices_) {
+    if (!v.samples) continue;
+    const std::size_t n = std::min(frames, v.frames - v.position);
+    const float* s = v.samples + v.position;
+    for (std::size_t i = 0; i < n; ++i) {
+      out[2 * i] += s[i] * v.gain.left;
+      out[2 * i + 1] += s[i] * v.gain.right;
+    }
+    v.position += n;
+    if (v.position == v.frames) v = Voice{};
+  }
+  for (std::size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+int SoundMixer::Playing() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [](const Voice& v) { return v.samples != nullptr; }));
+}
+
+}  // namespace platform
