@@ -17,7 +17,12 @@ DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0 libgl1-mesa-dri libgl1)
 # taken with ImageMagick, window queries with x11-utils; xvfb-run needs xauth.
 E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils)
 
-PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}")
+# Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
+# the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
+
+PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}"
+          "${PACKAGE_TEST_PACKAGES[@]}")
 
 if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
   exit 0

@@ -1,10 +1,11 @@
-// The program's main routine: seeds the shared generator, loads the table's texture, brings up
-// the application and its one window, creates the form and runs the event loop until the
-// window is closed.
+// The program's main routine: reads the command line, seeds the shared generator, loads the
+// table's texture, brings up the application and its one window, creates the form and runs the
+// event loop until the window is closed.
 #include <cstdio>
 #include <string>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/minimum_size.h"
 #include "app/standard_streams.h"
 #include "game/principale.h"
@@ -13,13 +14,29 @@
 // The program-wide reference to the one form.
 TfPrincipale* fPrincipale = nullptr;
 
-int main() {
+int main(int argc, char** argv) {
   // Before anything opens a file or a connection that could land on a closed 0, 1 or 2.
   if (!app::EnsureStandardStreams()) return 1;
+
+  // --help and --version need no display: they are answered before anything opens one.
+  app::CommandLine options;
+  std::string error;
+  if (!app::ParseCommandLine(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "rinkado: %s\n%s", error.c_str(), app::Usage("rinkado").c_str());
+    return 2;  // usage error, as for other command-line tools
+  }
+  if (options.help) {
+    std::fputs(app::Usage("rinkado").c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("Rinkado %s\n", RINKADO_VERSION);
+    return 0;
+  }
+
   platform::Randomize();
 
   app::Application application;
-  std::string error;
   // The data files first: a missing one is reported before a window flashes up.
   auto stone = application.LoadImage("stone.png", &error);
   if (!stone) {
@@ -39,6 +56,9 @@ int main() {
     // Narrower or lower than this, part of the control panel would fall outside the window.
     const app::ClientSize minimum = app::MinimumClientSize(form);
     application.GetWindow().SetMinimumSize(minimum.width, minimum.height);
+    // After the minimum size, so that leaving fullscreen comes back to a usable window.
+    if (options.fullscreen && !application.GetWindow().SetFullscreen(true, &error))
+      std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     code = application.Run(form);
     fPrincipale = nullptr;
   }
