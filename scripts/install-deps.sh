@@ -14,8 +14,9 @@ BUILD_PACKAGES=(
 # renders with llvmpipe from the DRI drivers; libepoxy then resolves GL entry points from libGL.
 DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0 libgl1-mesa-dri libgl1)
 # End-to-end tests: the real window under Xvfb (GLX through Mesa), driven by xdotool, screenshots
-# taken with ImageMagick, window queries with x11-utils; xvfb-run needs xauth.
-E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils)
+# taken with ImageMagick, window queries with x11-utils; xvfb-run needs xauth. Fullscreen is
+# granted by a window manager: openbox, for the one test that needs it.
+E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils openbox)
 
 # Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
 # the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
