@@ -8,7 +8,8 @@ CMAKE_ARGS ?=
 # Set by the test stages below.
 WERROR_ARGS :=
 
-.PHONY: all deps configure build run test test-main test-sanitize soak-long bench clean
+.PHONY: all deps configure build run test test-main test-sanitize soak-long bench clean \
+        install uninstall package
 
 all: build
 
@@ -28,6 +29,24 @@ run: configure
 bench: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target benchmarks
 	./$(BUILD_DIR)/benchmarks
+
+# Installs what `make build` built (no build, no package installs, so `sudo make install` leaves
+# the build folder alone). PREFIX and DESTDIR work as usual.
+PREFIX ?= /usr/local
+install:
+	@test -x $(BUILD_DIR)/rinkado || { echo "Nothing to install: run 'make build' first." >&2; exit 1; }
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes every file the last `make install` put in place (CMake's list of them, which leaves
+# DESTDIR out: give the same DESTDIR again).
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "No install recorded in $(BUILD_DIR)." >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
+
+# The Debian package build/rinkado_<version>_<arch>.deb, made by CPack from the install rules.
+package: configure
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target rinkado desktop_data
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # `make test` runs every stage listed here, in order, and stops at the first failure.
 TEST_STAGES := test-main test-sanitize

@@ -15,10 +15,16 @@ BUILD_PACKAGES=(
 DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0 libgl1-mesa-dri libgl1)
 # End-to-end tests: the real window under Xvfb (GLX through Mesa), driven by xdotool, screenshots
 # taken with ImageMagick, window queries with x11-utils; xvfb-run needs xauth; sox measures the
-# sound written by SDL's disk audio driver.
-E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils sox)
+# sound written by SDL's disk audio driver. Fullscreen is granted by a window manager: openbox,
+# for the one test that needs it.
+E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils sox openbox)
 
-PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}")
+# Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
+# the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
+
+PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}"
+          "${PACKAGE_TEST_PACKAGES[@]}")
 
 if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
   exit 0

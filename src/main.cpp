@@ -1,11 +1,12 @@
-// The program's main routine: seeds the shared generator, loads the table's texture, brings up
-// the application and its one window, creates the form and runs the event loop until the
-// window is closed.
+// The program's main routine: reads the command line, seeds the shared generator, loads the
+// table's texture, brings up the application and its one window, creates the form and runs the
+// event loop until the window is closed.
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <string>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/minimum_size.h"
 #include "app/standard_streams.h"
 #include "game/principale.h"
@@ -14,16 +15,32 @@
 // The program-wide reference to the one form.
 TfPrincipale* fPrincipale = nullptr;
 
-int main(int argc, char** argv) {
+namespace {
+
+int Play(int argc, char** argv) {
   // Before anything opens a file or a connection that could land on a closed 0, 1 or 2.
   if (!app::EnsureStandardStreams()) return 1;
+
+  // --help and --version need no display: they are answered before anything opens one.
+  app::CommandLine options;
+  std::string error;
+  if (!app::ParseCommandLine(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "rinkado: %s\n%s", error.c_str(), app::Usage("rinkado").c_str());
+    return 2;  // usage error, as for other command-line tools
+  }
+  if (options.help) {
+    std::fputs(app::Usage("rinkado").c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("Rinkado %s\n", RINKADO_VERSION);
+    return 0;
+  }
+
   platform::Randomize();
 
   app::Application application;
-  // --mute: start with sound off (M in the window turns it on).
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--mute") == 0) application.SetMuted(true);
-  std::string error;
+  application.SetMuted(options.mute);
   // The data files first: a missing one is reported before a window flashes up.
   auto stone = application.LoadImage("stone.png", &error);
   if (!stone) {
@@ -43,8 +60,24 @@ int main(int argc, char** argv) {
     // Narrower or lower than this, part of the control panel would fall outside the window.
     const app::ClientSize minimum = app::MinimumClientSize(form);
     application.GetWindow().SetMinimumSize(minimum.width, minimum.height);
+    // After the minimum size, so that leaving fullscreen comes back to a usable window.
+    if (options.fullscreen && !application.GetWindow().SetFullscreen(true, &error))
+      std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     code = application.Run(form);
     fPrincipale = nullptr;
   }
   return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Play(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Every loader says so itself; this catches what is left (a mip chain, a mesh) on a machine
+    // out of memory, which would otherwise end in an abort.
+    std::fputs("Rinkado: There is not enough memory to run the game.\n", stderr);
+    return 1;
+  }
 }

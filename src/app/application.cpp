@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
 #include "app/assets.h"
+#include "app/window_keys.h"
 #include "app/x11_watch.h"
 #include "platform/animation.h"
 #include "platform/png_image.h"
@@ -50,6 +52,11 @@ bool Application::Open(const std::string& title, int width, int height, std::str
     if (error) *error = fontError;
     return false;
   }
+  // The window's class is the desktop entry's id, so the desktop groups the running window with
+  // its launcher and icon. SDL reads these from the environment when its video starts (X11 and
+  // Wayland each have their own); a value the user set is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", RINKADO_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", RINKADO_APP_ID, 0);
   if (!window_.Open(title, width, height, true, error)) return false;
   // The loop paces paints itself; a blocking swap would hold the clock back.
   SDL_GL_SetSwapInterval(0);
@@ -59,6 +66,10 @@ bool Application::Open(const std::string& title, int width, int height, std::str
     window_.Close();
     return false;
   }
+  // The system's picture of the window; without the file the window simply has none.
+  const std::string iconPath = FindWindowIcon(RINKADO_APP_ID);
+  platform::TBitmap icon;
+  if (!iconPath.empty() && platform::LoadPngFile(iconPath, icon, nullptr)) window_.SetIcon(icon);
   handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   sound_.Open();  // no device means a silent game, not a failed start
@@ -101,11 +112,24 @@ void Application::UpdateCursor(platform::TForm& form) {
 
 void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit) {
   const SDL_Event& e = *event;
-  // M belongs to the window, not to the form: it toggles sound in every state of the game.
-  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_m && e.key.repeat == 0 &&
-      (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
-    sound_.SetMuted(!sound_.Muted());
-    return;
+  if (e.type == SDL_KEYDOWN) {
+    switch (WindowKeyFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0,
+                         window_.Fullscreen())) {
+      case WindowKeyAction::ToggleFullscreen:
+        window_.SetFullscreen(!window_.Fullscreen());
+        return;
+      case WindowKeyAction::LeaveFullscreen:
+        window_.SetFullscreen(false);
+        return;
+      case WindowKeyAction::Quit:
+        quit = true;
+        return;
+      case WindowKeyAction::ToggleSound:
+        sound_.SetMuted(!sound_.Muted());
+        return;
+      case WindowKeyAction::None:
+        break;
+    }
   }
   if (input_.Deliver(*event, form)) return;
   switch (e.type) {

@@ -8,6 +8,7 @@
 
 #include "app/standard_streams.h"
 #include "app/x11_watch.h"
+#include "platform/material.h"
 #include "render/gl_info.h"
 
 namespace app {
@@ -155,6 +156,31 @@ int Window::DrawableHeight() const {
 
 void Window::SetMinimumSize(int width, int height) {
   if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+bool Window::SetFullscreen(bool on, std::string* error) {
+  if (!window_) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    SetError(error, std::string("The window could not ") + (on ? "enter" : "leave") +
+                        " fullscreen: " + SDL_GetError() + ".");
+    return false;
+  }
+  return true;
+}
+
+bool Window::Fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::SetIcon(const platform::TBitmap& icon) {
+  if (!window_ || icon.IsEmpty()) return;
+  // SDL copies the pixels; the surface only borrows the bitmap's for the call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void Window::Swap() {

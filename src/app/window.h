@@ -8,6 +8,10 @@
 
 struct SDL_Window;
 
+namespace platform {
+struct TBitmap;
+}
+
 namespace app {
 
 class Window {
@@ -33,6 +37,13 @@ class Window {
 
   // Minimised or unmapped: nobody can see or reach it.
   bool Hidden() const;
+
+  // Desktop fullscreen (the screen's size, no mode change); the client area changes as on any
+  // resize. False and *error when the system refuses.
+  bool SetFullscreen(bool on, std::string* error = nullptr);
+  bool Fullscreen() const;
+  // The image the system shows for the window (task bar, switcher); RGBA8, rows top first.
+  void SetIcon(const platform::TBitmap& icon);
 
   void Swap();
   SDL_Window* Handle() const { return window_; }
