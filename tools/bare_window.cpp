@@ -1,7 +1,10 @@
 // The smallest program with the game's kind of window: SDL2, an OpenGL 3.3 core context with the
 // same buffers, clearing and presenting 60 times a second. It is the yardstick for the game's
-// start-up time and memory. Prints "first_present=<steady seconds> peak_rss_kb=<VmHWM>" after
-// the given number of seconds (default 10).
+// start-up time, memory and CPU. Prints "first_present=<steady seconds> peak_rss_kb=<VmHWM>
+// cpu_percent=<process CPU over the run>" after the given number of seconds (default 10).
+// Usage: bare_window [seconds=10] [width=345] [height=540]
+#include <sys/resource.h>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -17,6 +20,12 @@ namespace {
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
 }
 
 long PeakRssKb() {
@@ -46,6 +55,12 @@ void SetAttributes(int samples) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+  const int width = argc > 2 ? std::atoi(argv[2]) : 345;
+  const int height = argc > 3 ? std::atoi(argv[3]) : 540;
+  if (width < 1 || height < 1) {
+    std::fprintf(stderr, "usage: bare_window [seconds] [width] [height]\n");
+    return 2;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;
@@ -54,7 +69,8 @@ int main(int argc, char** argv) {
   SDL_GLContext context = nullptr;
   for (int samples : {0}) {  // the same window as the game's
     SetAttributes(samples);
-    window = SDL_CreateWindow("Rinkado", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 345, 540,
+    window = SDL_CreateWindow("Rinkado", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                              height,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) continue;
     context = SDL_GL_CreateContext(window);
@@ -70,6 +86,7 @@ int main(int argc, char** argv) {
   SDL_GL_SetSwapInterval(0);
 
   const double start = WallSeconds();
+  const double cpu0 = ProcessCpuSeconds();
   double firstPresent = 0;
   double nextFrame = start;
   bool quit = false;
@@ -88,7 +105,9 @@ int main(int argc, char** argv) {
     const double rest = nextFrame - WallSeconds();
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
-  std::printf("first_present=%.6f peak_rss_kb=%ld\n", firstPresent, PeakRssKb());
+  const double cpuPercent = (ProcessCpuSeconds() - cpu0) / (WallSeconds() - start) * 100;
+  std::printf("first_present=%.6f peak_rss_kb=%ld cpu_percent=%.2f\n", firstPresent, PeakRssKb(),
+              cpuPercent);
   std::fflush(stdout);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

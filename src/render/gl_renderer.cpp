@@ -257,12 +257,12 @@ bool GlRenderer::Init(std::string* error) {
   // Smooth edges where the GPU does it cheaply; a software rasteriser pays for every sample.
   const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = rendererName ? rendererName : "";
-  const bool software = name.find("llvmpipe") != std::string::npos ||
-                        name.find("softpipe") != std::string::npos ||
-                        name.find("swrast") != std::string::npos;
+  software_ = name.find("llvmpipe") != std::string::npos ||
+              name.find("softpipe") != std::string::npos ||
+              name.find("swrast") != std::string::npos;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  msaaSamples_ = software || maxSamples < 2 ? 0 : (maxSamples < 4 ? maxSamples : 4);
+  msaaSamples_ = software_ || maxSamples < 2 ? 0 : (maxSamples < 4 ? maxSamples : 4);
 
   auto& u = meshUniforms_;
   const GLuint p = meshProgram_;
@@ -686,7 +686,10 @@ unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, bitmap.rgba.data());
   UploadMipLevels(bitmap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Blending two mip levels doubles a software rasteriser's texture work on every pixel of
+  // the table; the nearest level alone looks the same on the table's fine grain.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -135,6 +135,7 @@ class GlRenderer : public platform::TContext3D,
   // Multisampled frame target, resolved into the window at the end of each frame.
   unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   int msaaSamples_ = 0, msaaW_ = 0, msaaH_ = 0;
+  bool software_ = false;  // a software rasteriser: every sample and filter tap costs CPU
   bool BindMsaaTarget(int w, int h);
   void UploadMipLevels(const platform::TBitmap& bitmap);
   void ReleaseMsaaTarget();
