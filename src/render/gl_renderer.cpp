@@ -495,7 +495,14 @@ void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
   SetRgb(u.specular, m.Specular);
   glUniform1f(u.shininess, static_cast<float>(m.Shininess));
   glUniform1f(u.opacity, opacity);
-  const unsigned int texture = m.Texture ? TextureFor(*m.Texture) : 0;
+  bool opaqueTexture = false;
+  const unsigned int texture = m.Texture ? TextureFor(*m.Texture, &opaqueTexture) : 0;
+  // An opaque surface replaces what is behind it: blending it would only cost a software
+  // rasteriser a read of the frame for every pixel, for the same result.
+  if (opacity >= 1 && (!texture || opaqueTexture))
+    glDisable(GL_BLEND);
+  else
+    glEnable(GL_BLEND);
   glUniform1i(u.textured, texture ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -515,6 +522,7 @@ void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
+  glEnable(GL_BLEND);  // lines and the 2D canvas blend
   RENDER_CHECK_GL("draw mesh");
 }
 
@@ -668,13 +676,17 @@ void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap) {
   }
 }
 
-unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap) {
+unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap, bool* opaque) {
+  if (opaque) *opaque = false;
   if (bitmap.IsEmpty() ||
       bitmap.rgba.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
     return 0;
   auto [entry, added] = textures_.try_emplace(&bitmap);
   GpuTexture& texture = entry->second;
-  if (!added && texture.stamp == bitmap.Stamp()) return texture.id;
+  if (!added && texture.stamp == bitmap.Stamp()) {
+    if (opaque) *opaque = texture.opaque;
+    return texture.id;
+  }
   if (added) {
     glGenTextures(1, &texture.id);
     cached_.textures += 1;
@@ -694,6 +706,11 @@ unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   texture.stamp = bitmap.Stamp();
+  texture.opaque = true;
+  const std::size_t texels = static_cast<std::size_t>(bitmap.width) * bitmap.height;
+  for (std::size_t i = 0; i < texels && texture.opaque; ++i)
+    texture.opaque = bitmap.rgba[i * 4 + 3] == 0xFF;
+  if (opaque) *opaque = texture.opaque;
   RENDER_CHECK_GL("upload texture");
   return texture.id;
 }

@@ -90,6 +90,7 @@ class GlRenderer : public platform::TContext3D,
   struct GpuTexture {
     unsigned int id = 0;
     std::uint64_t stamp = 0;
+    bool opaque = false;  // every texel's alpha is 255
   };
   struct DeferredDraw {
     const platform::Mesh* mesh;
@@ -113,7 +114,7 @@ class GlRenderer : public platform::TContext3D,
   enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
 
   const GpuMesh* Upload(const platform::Mesh& mesh);
-  unsigned int TextureFor(const platform::TBitmap& bitmap);
+  unsigned int TextureFor(const platform::TBitmap& bitmap, bool* opaque = nullptr);
   // GpuReleaseSink: called from a mesh's or image's destructor.
   void GpuResourceReleased(const platform::GpuResource* resource) override;
   void DeleteDeadObjects();
