@@ -3,6 +3,7 @@
 # process's CPU beside a bare SDL + OpenGL window of the same size, the ratio, paints per second
 # and peak RSS, each the median of several rounds. The programs alternate within each round, so
 # a change in the machine's load hits them alike; the load average is printed on every row.
+# The first row also runs a yardstick for memory: a window drawing one lit, textured cube.
 # Given a second build directory, its loop_probe runs in the same rounds as "before".
 # Usage: bench/cpu_table.sh [build-dir=build] [rounds=3] [seconds=10] [before-build-dir]
 set -euo pipefail
@@ -58,11 +59,15 @@ rule+="---|---|---|---|---|"
 table=("$header" "$rule")
 for row in "${rows[@]}"; do
   read -r state w h <<<"$row"
-  : >"$work/game"; : >"$work/bare"; : >"$work/before"; : >"$work/load"
+  : >"$work/game"; : >"$work/bare"; : >"$work/cube"; : >"$work/before"; : >"$work/load"
   for i in $(seq "$rounds"); do
     load >>"$work/load"
     "$build/loop_probe" "$seconds" "$w" "$h" "$state" 2>/dev/null | grep '^summary' >>"$work/game" || true
     "$build/bare_window" "$seconds" "$w" "$h" 2>/dev/null >>"$work/bare" || true
+    # The fair yardstick for memory: a window that compiles and runs a shader like ours.
+    if [[ "$row" == "${rows[0]}" ]]; then
+      "$build/bare_window" "$seconds" "$w" "$h" cube 2>/dev/null >>"$work/cube" || true
+    fi
     if [[ -n "$before" ]]; then
       "$before/loop_probe" "$seconds" "$w" "$h" "$state" 2>/dev/null | grep '^summary' >>"$work/before" || true
     fi
@@ -81,6 +86,13 @@ for row in "${rows[@]}"; do
                         gk / 1024, bk / 1024, l);
       print out }')
   table+=("$line")
+  if [[ "$row" == "${rows[0]}" ]]; then
+    memory=$(awk -v g="$(median "$work/game" peak_rss_kb)" -v c="$(median "$work/cube" peak_rss_kb)" \
+      -v b="$(median "$work/bare" peak_rss_kb)" -v s="$state" -v w="$w" -v h="$h" 'BEGIN {
+        printf "Peak RSS, %s at %d × %d: game %.1f MB, lit textured cube %.1f MB (game %+.1f MB), bare window %.1f MB", s, w, h, g / 1024, c / 1024, (g - c) / 1024, b / 1024 }')
+  fi
 done
 echo
 printf '%s\n' "${table[@]}"
+echo
+echo "$memory"
