@@ -50,10 +50,12 @@ echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f
 echo "Renderer under Xvfb on $DISPLAY; median of $rounds rounds of ${seconds} s; CPU in % of one core"
 echo
 
+# CPU_TABLE_ROWS="state w h;..." measures other rows (the first one also runs the cube).
 rows=("play 345 540" "help 345 540" "menu 345 540" "play 1280 960" "play 1920 1080")
+if [[ -n "${CPU_TABLE_ROWS:-}" ]]; then IFS=';' read -r -a rows <<<"$CPU_TABLE_ROWS"; fi
 header="| state, window | Rinkado CPU |"
 rule="|---|---|"
-if [[ -n "$before" ]]; then header+=" before |"; rule+="---|"; fi
+if [[ -n "$before" ]]; then header+=" before (paints/s) |"; rule+="---|"; fi
 header+=" bare window | ratio | paints/s | peak RSS game / bare (MB) | load average |"
 rule+="---|---|---|---|---|"
 table=("$header" "$rule")
@@ -79,9 +81,10 @@ for row in "${rows[@]}"; do
   line=$(awk -v s="$state" -v w="$w" -v h="$h" -v g="$(median "$work/game" cpu_percent)" \
     -v b="$(median "$work/bare" cpu_percent)" -v p="$(median "$work/game" paints_per_s)" \
     -v gk="$(median "$work/game" peak_rss_kb)" -v bk="$(median "$work/bare" peak_rss_kb)" \
-    -v pre="$([[ -n "$before" ]] && median "$work/before" cpu_percent)" -v l="$loads" 'BEGIN {
+    -v pre="$([[ -n "$before" ]] && median "$work/before" cpu_percent)" \
+    -v prep="$([[ -n "$before" ]] && median "$work/before" paints_per_s)" -v l="$loads" 'BEGIN {
       out = sprintf("| %s, %d × %d | %.1f %% |", s, w, h, g);
-      if (pre != "") out = out sprintf(" %.1f %% |", pre);
+      if (pre != "") out = out sprintf(" %.1f %% (%.0f) |", pre, prep);
       out = out sprintf(" %.1f %% | %.1f × | %.0f | %.0f / %.0f | %s |", b, (b > 0 ? g / b : 0), p,
                         gk / 1024, bk / 1024, l);
       print out }')
