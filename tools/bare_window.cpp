@@ -29,7 +29,8 @@ double WallSeconds() {
 double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec +
+         u.ru_stime.tv_usec * 1e-6;
 }
 
 long PeakRssKb() {
@@ -130,8 +131,9 @@ Cube MakeCube() {
                GL_STATIC_DRAW);
   for (int a = 0; a < 3; ++a) {
     glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                          reinterpret_cast<const void*>(static_cast<std::size_t>(a * 3) * sizeof(float)));
+    glVertexAttribPointer(
+        a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+        reinterpret_cast<const void*>(static_cast<std::size_t>(a * 3) * sizeof(float)));
   }
   // A mipmapped, repeating texture of the game's size, each level filled on the CPU.
   glGenTextures(1, &cube.texture);
@@ -174,9 +176,9 @@ int main(int argc, char** argv) {
   SDL_GLContext context = nullptr;
   for (int samples : {0}) {  // the same window as the game's
     SetAttributes(samples);
-    window = SDL_CreateWindow("Rinkado", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window =
+        SDL_CreateWindow("Rinkado", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) continue;
     context = SDL_GL_CreateContext(window);
     if (context) break;

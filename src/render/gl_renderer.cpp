@@ -907,10 +907,10 @@ void GlRenderer::FlushOverlay2D() {
     Flush2D();
     return;
   }
-  const bool same = batch_.size() == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
-                    windowH_ == overlayWindowH_ &&
-                    std::memcmp(batch_.data(), overlayBatch_.data(),
-                                batch_.size() * sizeof(Vertex2D)) == 0;
+  const bool same =
+      batch_.size() == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
+      windowH_ == overlayWindowH_ &&
+      std::memcmp(batch_.data(), overlayBatch_.data(), batch_.size() * sizeof(Vertex2D)) == 0;
   if (!same) {
     // Changed since the last frame: drawn directly, and remembered in case it stays.
     overlayBatch_.assign(batch_.begin(), batch_.end());

@@ -743,8 +743,8 @@ TEST_F(DrawTest, Repeated2DLooksTheSameAndFollowsEveryChange) {
       g.EndScene();
       g.FillRect({0, 500, 345, 540}, panel, 4);
       g.FillRect({kCx - 10.0f, kCy - 10.0f, kCx + 10.0f, kCy + 10.0f}, 0x800000FF);
-      g.DrawText(text, {100, 505, 245, 535}, 14, 0xFFFFFFFF, TTextAlign::Center,
-                 TTextAlign::Center, false);
+      g.DrawText(text, {100, 505, 245, 535}, 14, 0xFFFFFFFF, TTextAlign::Center, TTextAlign::Center,
+                 false);
     });
   };
   auto largestDifference = [](const Image& a, const Image& b) {

@@ -33,11 +33,19 @@ TEST(PaintRequests, WritingTheValueAlreadyThereAsksForNoPaint) {
     void (*change)(PlatformScene& s);
   };
   const Case cases[] = {
-      {"3D Position", [](PlatformScene& s) { s.paddle->Position.SetPoint({0, 19, 0.5f}); },
-       [](PlatformScene& s) { s.paddle->Position.SetPoint({1, 19, 0.5f}); }},
+      {"3D Position",
+       [](PlatformScene& s) {
+         s.paddle->Position.SetPoint({0, 19, 0.5f});
+       },
+       [](PlatformScene& s) {
+         s.paddle->Position.SetPoint({1, 19, 0.5f});
+       }},
       {"3D Position.Y", [](PlatformScene& s) { s.paddle->Position.SetY(19); },
        [](PlatformScene& s) { s.paddle->Position.SetY(18); }},
-      {"3D Scale", [](PlatformScene& s) { s.disc->Scale.SetPoint({0.7f, 0.7f, 0.7f}); },
+      {"3D Scale",
+       [](PlatformScene& s) {
+         s.disc->Scale.SetPoint({0.7f, 0.7f, 0.7f});
+       },
        [](PlatformScene& s) { s.disc->Scale.SetX(0.8f); }},
       {"3D RotationAngle", [](PlatformScene& s) { s.board->RotationAngle.SetZ(0); },
        [](PlatformScene& s) { s.board->RotationAngle.SetZ(2); }},
@@ -124,8 +132,9 @@ TEST(PaintRequests, APageCoveringTheWindowHidesTheViewFromDrawing) {
     // The page itself is painted whenever it is shown.
     bool pageFilled = false;
     for (const RecordedDraw& d : context.draws)
-      pageFilled = pageFilled || (d.kind == RecordedDraw::Kind::FillRect &&
-                                  d.rect.Top == c.memoBounds.Top && d.rect.Bottom == c.memoBounds.Bottom);
+      pageFilled =
+          pageFilled || (d.kind == RecordedDraw::Kind::FillRect && d.rect.Top == c.memoBounds.Top &&
+                         d.rect.Bottom == c.memoBounds.Bottom);
     EXPECT_EQ(pageFilled, c.memoShown);
   }
 }
@@ -138,8 +147,8 @@ TEST(PaintRequests, APageCoveringTheWindowHidesTheViewFromDrawing) {
 TEST(PaintRequests, ATickPaintsOnlyWhereSomethingMoves) {
   struct Case {
     const char* name;
-    int jeu;         // state set before the ticks
-    bool viaHelp;    // then "Aide" pressed
+    int jeu;       // state set before the ticks
+    bool viaHelp;  // then "Aide" pressed
     bool needsPaint;
   };
   const Case cases[] = {
