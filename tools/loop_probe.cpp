@@ -1,7 +1,10 @@
 // Runs the real game loop for N seconds of play with a scripted drag of the player's paddle and
 // prints how well it kept its clock: steps per second and their spacing, paints per second with
 // their CPU and wall times, and main-loop ticks per second while the puck is in play.
-// Usage: loop_probe [seconds=10] [width=345] [height=540]   (under X, Xvfb or the offscreen driver)
+// The last line sums the run up for bench/measure.sh: state, size, process CPU, paints, peak RSS.
+// Usage: loop_probe [seconds=10] [width=345] [height=540] [play|help|menu]
+//   play: a scripted player in matches; help: the help page with the mouse at rest; menu: the
+//   turning board with the mouse at rest. Runs under X, Xvfb or the offscreen driver.
 #include <dlfcn.h>
 #include <sys/resource.h>
 
@@ -72,6 +75,14 @@ SchedTimes ThreadSchedTimes() {
   long long run = 0, wait = 0;
   in >> run >> wait;
   return {run * 1e-9, wait * 1e-9};
+}
+
+long PeakRssKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
 }
 
 std::string LoadAverage() {
@@ -193,8 +204,10 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   const int width = argc > 2 ? std::atoi(argv[2]) : 345;
   const int height = argc > 3 ? std::atoi(argv[3]) : 540;
-  if (seconds <= 1 || width < 1 || height < 1) {
-    std::fprintf(stderr, "usage: loop_probe [seconds > 1] [width] [height]\n");
+  const std::string state = argc > 4 ? argv[4] : "play";
+  const bool play = state == "play";
+  if (seconds <= 1 || width < 1 || height < 1 || (!play && state != "help" && state != "menu")) {
+    std::fprintf(stderr, "usage: loop_probe [seconds > 1] [width] [height] [play|help|menu]\n");
     return 2;
   }
   // Without a display, draw offscreen rather than refuse.
@@ -220,7 +233,8 @@ int main(int argc, char** argv) {
                      static_cast<float>(application.GetWindow().Height()));
   ScriptedPlayer player(form);
   PlayMeter meter(form);
-  ClickControl(form, *form.btnJouer);
+  if (play) ClickControl(form, *form.btnJouer);
+  if (state == "help") ClickControl(form, *form.btnAide);
 
   app::LoopStats stats;
   const std::size_t expectedSteps = static_cast<std::size_t>(seconds * 100 + 200);
@@ -233,7 +247,7 @@ int main(int argc, char** argv) {
   options.stats = &stats;
   options.beforeStep = [&](double elapsed) {
     meter.BeforeStep(stats.stepTimes);
-    player.BeforeStep(elapsed);
+    if (play) player.BeforeStep(elapsed);
   };
 
   std::vector<double> presents;
@@ -358,6 +372,10 @@ int main(int argc, char** argv) {
   std::printf("  scripted input: %ld presses, %ld moves, %ld new matches\n", player.presses,
               player.moves, player.matches);
 
+  std::printf("summary state=%s size=%dx%d cpu_percent=%.2f paints_per_s=%.2f peak_rss_kb=%ld\n",
+              state.c_str(), width, height, cpuUsed / seconds * 100, paintsPerSecond, PeakRssKb());
+
+  if (!play) return stepsOk && p99Ok && maxOk ? 0 : 3;
   const bool ok = stepsOk && p99Ok && maxOk && ticksOk && (!paintTargetApplies || paintsOk);
   return ok ? 0 : 3;
 }

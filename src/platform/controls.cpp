@@ -83,7 +83,9 @@ void TControl::SetVisible(bool v) {
 
 void TControl::SetOpacity(float v) {
   if (std::isnan(v)) return;
-  opacity_ = v < 0 ? 0 : v > 1 ? 1 : v;
+  v = v < 0 ? 0 : v > 1 ? 1 : v;
+  if (v == opacity_) return;
+  opacity_ = v;
   Repaint();
 }
 
@@ -117,21 +119,16 @@ FloatPropertyRef TControl::FindFloatProperty(std::string_view path) {
     return ref;
   }
   if (SameText(head, "RotationCenter")) {
-    // Only matters for a turned or scaled control; a change merely asks for a repaint.
+    // A 2D control is never turned or scaled, so its rotation centre moves nothing on screen:
+    // the value is kept but asks for no paint (the main loop's animation writes it every step).
     if (SameText(rest, "X")) {
       ref.get = [](void* t) { return static_cast<TControl*>(t)->RotationCenter.X; };
-      ref.set = [](void* t, float v) {
-        static_cast<TControl*>(t)->RotationCenter.X = v;
-        static_cast<TControl*>(t)->Repaint();
-      };
+      ref.set = [](void* t, float v) { static_cast<TControl*>(t)->RotationCenter.X = v; };
       return ref;
     }
     if (SameText(rest, "Y")) {
       ref.get = [](void* t) { return static_cast<TControl*>(t)->RotationCenter.Y; };
-      ref.set = [](void* t, float v) {
-        static_cast<TControl*>(t)->RotationCenter.Y = v;
-        static_cast<TControl*>(t)->Repaint();
-      };
+      ref.set = [](void* t, float v) { static_cast<TControl*>(t)->RotationCenter.Y = v; };
       return ref;
     }
     return {};
@@ -254,6 +251,7 @@ constexpr float kTrackThickness = 4;
 
 void TTrackBar::SetMin(float v) {
   if (std::isnan(v)) return;
+  if (v == min_) return;
   min_ = v;
   if (max_ < min_) max_ = min_;
   if (value_ < min_) SetValue(min_);
@@ -262,6 +260,7 @@ void TTrackBar::SetMin(float v) {
 
 void TTrackBar::SetMax(float v) {
   if (std::isnan(v)) return;
+  if (v == max_) return;
   max_ = v;
   if (min_ > max_) min_ = max_;
   if (value_ > max_) SetValue(max_);
@@ -365,6 +364,8 @@ void TTrackBar::Paint(TCanvas& canvas) const {
 
 // ---------------------------------------------------------------------------------------------
 // Memo
+
+bool TMemo::IsOpaque() const { return (look::Page >> 24) == 0xFF; }
 
 void TMemo::Paint(TCanvas& canvas) const {
   const TRectF r = AbsoluteRect();

@@ -63,6 +63,8 @@ class TControl : public TObject {
   // Drawing: own look first, then the children in order; nothing of a hidden control.
   void PaintTree(TContext3D& context, TCanvas& canvas) override;
   virtual void Paint(TCanvas& canvas) const;
+  // True when Paint covers every pixel of the control's rectangle with an opaque colour.
+  virtual bool IsOpaque() const { return false; }
 
   // Mouse in this control's local coordinates; the form routes and captures.
   virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
@@ -167,6 +169,7 @@ class TMemo : public TControl {
   bool ReadOnly = false;
   bool WordWrap = false;
   void Paint(TCanvas& canvas) const override;
+  bool IsOpaque() const override;
 };
 
 }  // namespace platform

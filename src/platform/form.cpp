@@ -48,7 +48,19 @@ void TForm::Realign() { AlignChildren(*this, clientWidth_, clientHeight_); }
 void TForm::Paint(TContext3D& context, TCanvas& canvas) {
   invalid_ = false;
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
+  // A shown page that paints the whole client area opaquely hides everything before it, so
+  // painting starts there: the 3D view behind the help page costs nothing.
+  std::size_t first = 0;
+  for (std::size_t i = children.size(); i-- > 0;) {
+    const auto* control = dynamic_cast<const TControl*>(children[i]);
+    if (!control || !control->Visible() || !control->IsOpaque()) continue;
+    const TRectF r = control->AbsoluteRect();
+    if (r.Left <= 0 && r.Top <= 0 && r.Right >= clientWidth_ && r.Bottom >= clientHeight_) {
+      first = i;
+      break;
+    }
+  }
+  for (std::size_t i = first; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
 }
 
 TForm::Target TForm::TargetAt(float x, float y) const {

@@ -69,6 +69,8 @@ float Wrap360(float v) {
 // TPosition3D and TRotationAngle3D
 
 void TPosition3D::SetPoint(TPoint3D p) {
+  // Writing the value already there is no change: no frame to rebuild, nothing to paint.
+  if (p == point_) return;
   point_ = p;
   if (onChange_) onChange_();
 }
@@ -156,18 +158,22 @@ void TControl3D::ParentChanged() {
 }
 
 void TControl3D::SetWidth(float v) {
+  if (v == width_) return;
   width_ = v;
   Repaint();
 }
 void TControl3D::SetHeight(float v) {
+  if (v == height_) return;
   height_ = v;
   Repaint();
 }
 void TControl3D::SetDepth(float v) {
+  if (v == depth_) return;
   depth_ = v;
   Repaint();
 }
 void TControl3D::SetSize(float w, float h, float d) {
+  if (w == width_ && h == height_ && d == depth_) return;
   width_ = w;
   height_ = h;
   depth_ = d;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "render/shader.h"
 
@@ -149,6 +150,23 @@ void main() {
 }
 )";
 
+// Copies the cached 2D image texel for pixel: no filtering, so the copy is exact.
+constexpr const char* kOverlayVertex = R"(#version 330 core
+uniform vec4 uRect;  // left, bottom, right, top in clip space
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) != 0 ? uRect.z : uRect.x,
+                     (gl_VertexID & 2) != 0 ? uRect.w : uRect.y);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFragment = R"(#version 330 core
+uniform sampler2D uImage;
+uniform ivec2 uOffset;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uImage, ivec2(gl_FragCoord.xy) - uOffset, 0); }
+)";
+
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
@@ -224,8 +242,21 @@ bool GlRenderer::BindMsaaTarget(int w, int h) {
   return true;
 }
 
+void GlRenderer::ReleaseOverlayCache() {
+  if (overlayFbo_) glDeleteFramebuffers(1, &overlayFbo_);
+  if (overlayTexture_) glDeleteTextures(1, &overlayTexture_);
+  overlayFbo_ = overlayTexture_ = 0;
+  overlayTextureW_ = overlayTextureH_ = 0;
+  overlayImageValid_ = false;
+  overlayBatch_.clear();
+}
+
 void GlRenderer::Release() {
   ReleaseMsaaTarget();
+  ReleaseOverlayCache();
+  if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
+  if (overlayProgram_) glDeleteProgram(overlayProgram_);
+  overlayVao_ = overlayProgram_ = 0;
   ReleaseCaches();
   if (!ready_ && !meshProgram_ && !lineProgram_ && !canvasProgram_) return;
   if (canvasVao_) glDeleteVertexArrays(1, &canvasVao_);
@@ -245,6 +276,8 @@ bool GlRenderer::Init(std::string* error) {
   meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment, error);
   if (meshProgram_) lineProgram_ = BuildProgram("line", kLineVertex, kLineFragment, error);
   if (lineProgram_) canvasProgram_ = BuildProgram("2D", kCanvasVertex, kCanvasFragment, error);
+  if (canvasProgram_)
+    overlayProgram_ = BuildProgram("2D image", kOverlayVertex, kOverlayFragment, error);
   if (!canvasProgram_) {
     Release();
     return false;
@@ -257,12 +290,12 @@ bool GlRenderer::Init(std::string* error) {
   // Smooth edges where the GPU does it cheaply; a software rasteriser pays for every sample.
   const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = rendererName ? rendererName : "";
-  const bool software = name.find("llvmpipe") != std::string::npos ||
-                        name.find("softpipe") != std::string::npos ||
-                        name.find("swrast") != std::string::npos;
+  software_ = name.find("llvmpipe") != std::string::npos ||
+              name.find("softpipe") != std::string::npos ||
+              name.find("swrast") != std::string::npos;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  msaaSamples_ = software || maxSamples < 2 ? 0 : (maxSamples < 4 ? maxSamples : 4);
+  msaaSamples_ = software_ || maxSamples < 2 ? 0 : (maxSamples < 4 ? maxSamples : 4);
 
   auto& u = meshUniforms_;
   const GLuint p = meshProgram_;
@@ -286,6 +319,12 @@ bool GlRenderer::Init(std::string* error) {
   canvasWindowSize_ = glGetUniformLocation(canvasProgram_, "uWindowSize");
   canvasScale_ = glGetUniformLocation(canvasProgram_, "uScale");
   canvasAtlas_ = glGetUniformLocation(canvasProgram_, "uAtlas");
+  overlayRect_ = glGetUniformLocation(overlayProgram_, "uRect");
+  overlayOffset_ = glGetUniformLocation(overlayProgram_, "uOffset");
+  glUseProgram(overlayProgram_);
+  glUniform1i(glGetUniformLocation(overlayProgram_, "uImage"), 0);
+  glGenVertexArrays(1, &overlayVao_);
+  overlayBatch_.reserve(4096);
   glUseProgram(meshProgram_);
   glUniform1i(u.texture, 0);
   glUseProgram(canvasProgram_);
@@ -356,7 +395,7 @@ void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float w
 
 void GlRenderer::EndFrame() {
   if (inScene_) EndScene();
-  Flush2D();
+  FlushOverlay2D();
   if (msaaSamples_ > 0 && msaaFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -495,7 +534,14 @@ void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
   SetRgb(u.specular, m.Specular);
   glUniform1f(u.shininess, static_cast<float>(m.Shininess));
   glUniform1f(u.opacity, opacity);
-  const unsigned int texture = m.Texture ? TextureFor(*m.Texture) : 0;
+  bool opaqueTexture = false;
+  const unsigned int texture = m.Texture ? TextureFor(*m.Texture, &opaqueTexture) : 0;
+  // An opaque surface replaces what is behind it: blending it would only cost a software
+  // rasteriser a read of the frame for every pixel, for the same result.
+  if (opacity >= 1 && (!texture || opaqueTexture))
+    glDisable(GL_BLEND);
+  else
+    glEnable(GL_BLEND);
   glUniform1i(u.textured, texture ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -515,6 +561,7 @@ void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
+  glEnable(GL_BLEND);  // lines and the 2D canvas blend
   RENDER_CHECK_GL("draw mesh");
 }
 
@@ -668,13 +715,17 @@ void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap) {
   }
 }
 
-unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap) {
+unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap, bool* opaque) {
+  if (opaque) *opaque = false;
   if (bitmap.IsEmpty() ||
       bitmap.rgba.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
     return 0;
   auto [entry, added] = textures_.try_emplace(&bitmap);
   GpuTexture& texture = entry->second;
-  if (!added && texture.stamp == bitmap.Stamp()) return texture.id;
+  if (!added && texture.stamp == bitmap.Stamp()) {
+    if (opaque) *opaque = texture.opaque;
+    return texture.id;
+  }
   if (added) {
     glGenTextures(1, &texture.id);
     cached_.textures += 1;
@@ -686,11 +737,19 @@ unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, bitmap.rgba.data());
   UploadMipLevels(bitmap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Blending two mip levels doubles a software rasteriser's texture work on every pixel of
+  // the table; the nearest level alone looks the same on the table's fine grain.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   texture.stamp = bitmap.Stamp();
+  texture.opaque = true;
+  const std::size_t texels = static_cast<std::size_t>(bitmap.width) * bitmap.height;
+  for (std::size_t i = 0; i < texels && texture.opaque; ++i)
+    texture.opaque = bitmap.rgba[i * 4 + 3] == 0xFF;
+  if (opaque) *opaque = texture.opaque;
   RENDER_CHECK_GL("upload texture");
   return texture.id;
 }
@@ -830,11 +889,115 @@ void GlRenderer::Flush2D() {
   glUniform1f(canvasScale_, scale_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, drawableW_, drawableH_);
+  glViewport(-canvasOriginX_, -canvasOriginY_, drawableW_, drawableH_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   batch_.clear();
   RENDER_CHECK_GL("2D batch");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cached 2D image
+
+void GlRenderer::FlushOverlay2D() {
+  // A GPU draws the shapes for next to nothing; keep its path as it is.
+  if (!software_ || overlayUnsupported_ || !ready_ || batch_.empty() || overlayProgram_ == 0) {
+    overlayBatch_.clear();
+    overlayImageValid_ = false;
+    Flush2D();
+    return;
+  }
+  const bool same =
+      batch_.size() == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
+      windowH_ == overlayWindowH_ &&
+      std::memcmp(batch_.data(), overlayBatch_.data(), batch_.size() * sizeof(Vertex2D)) == 0;
+  if (!same) {
+    // Changed since the last frame: drawn directly, and remembered in case it stays.
+    overlayBatch_.assign(batch_.begin(), batch_.end());
+    overlayWindowW_ = windowW_;
+    overlayWindowH_ = windowH_;
+    overlayImageValid_ = false;
+    Flush2D();
+    return;
+  }
+  if (!overlayImageValid_) {
+    // The pixel box of every quad (anti-aliased edges stay inside their quads).
+    float left = batch_[0].x, right = left, top = batch_[0].y, bottom = top;
+    for (const Vertex2D& v : batch_) {
+      left = std::min(left, v.x);
+      right = std::max(right, v.x);
+      top = std::min(top, v.y);
+      bottom = std::max(bottom, v.y);
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor(left * scale_)), 0, drawableW_);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(right * scale_)), 0, drawableW_);
+    const int y0 = std::clamp(static_cast<int>(std::floor(top * scale_)), 0, drawableH_);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * scale_)), 0, drawableH_);
+    overlayX_ = x0;
+    overlayY_ = drawableH_ - y1;
+    overlayW_ = x1 - x0;
+    overlayH_ = y1 - y0;
+    if (overlayW_ <= 0 || overlayH_ <= 0) {
+      batch_.clear();
+      return;
+    }
+    if (!overlayFbo_) {
+      glGenFramebuffers(1, &overlayFbo_);
+      glGenTextures(1, &overlayTexture_);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+    if (overlayW_ > overlayTextureW_ || overlayH_ > overlayTextureH_) {
+      overlayTextureW_ = std::max(overlayW_, overlayTextureW_);
+      overlayTextureH_ = std::max(overlayH_, overlayTextureH_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, overlayTextureW_, overlayTextureH_, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      ReleaseOverlayCache();
+      overlayUnsupported_ = true;  // no cached image on this driver: draw directly from now on
+      Flush2D();
+      return;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Premultiplied shapes blended over transparent black leave exactly what they would add
+    // over the frame: the copy below blends the same way. The window's viewport is shifted so
+    // that the box lands at the image's origin.
+    canvasOriginX_ = overlayX_;
+    canvasOriginY_ = overlayY_;
+    Flush2D();
+    canvasOriginX_ = canvasOriginY_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    overlayImageValid_ = true;
+  }
+  batch_.clear();
+  DrawOverlayImage();
+}
+
+void GlRenderer::DrawOverlayImage() {
+  glViewport(0, 0, drawableW_, drawableH_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlayProgram_);
+  const float w = static_cast<float>(drawableW_), h = static_cast<float>(drawableH_);
+  glUniform4f(overlayRect_, overlayX_ / w * 2 - 1, overlayY_ / h * 2 - 1,
+              (overlayX_ + overlayW_) / w * 2 - 1, (overlayY_ + overlayH_) / h * 2 - 1);
+  glUniform2i(overlayOffset_, overlayX_, overlayY_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+  glBindVertexArray(overlayVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  RENDER_CHECK_GL("2D image");
 }
 
 }  // namespace render

@@ -90,6 +90,7 @@ class GlRenderer : public platform::TContext3D,
   struct GpuTexture {
     unsigned int id = 0;
     std::uint64_t stamp = 0;
+    bool opaque = false;  // every texel's alpha is 255
   };
   struct DeferredDraw {
     const platform::Mesh* mesh;
@@ -113,7 +114,7 @@ class GlRenderer : public platform::TContext3D,
   enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
 
   const GpuMesh* Upload(const platform::Mesh& mesh);
-  unsigned int TextureFor(const platform::TBitmap& bitmap);
+  unsigned int TextureFor(const platform::TBitmap& bitmap, bool* opaque = nullptr);
   // GpuReleaseSink: called from a mesh's or image's destructor.
   void GpuResourceReleased(const platform::GpuResource* resource) override;
   void DeleteDeadObjects();
@@ -128,6 +129,11 @@ class GlRenderer : public platform::TContext3D,
                float halfH, float radius, float thickness, const float rgba[4], float u0,
                float v0, float u1, float v1, Shape2D kind);
   void Flush2D();
+  // The 2D drawn last in a frame (the panel over the view): on a software rasteriser, when it is
+  // the same as in the previous frame it is drawn once into a cached image and copied after.
+  void FlushOverlay2D();
+  void DrawOverlayImage();
+  void ReleaseOverlayCache();
   int PixelSize(float fontSize) const;
   void Release();
 
@@ -135,6 +141,7 @@ class GlRenderer : public platform::TContext3D,
   // Multisampled frame target, resolved into the window at the end of each frame.
   unsigned int msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   int msaaSamples_ = 0, msaaW_ = 0, msaaH_ = 0;
+  bool software_ = false;  // a software rasteriser: every sample and filter tap costs CPU
   bool BindMsaaTarget(int w, int h);
   void UploadMipLevels(const platform::TBitmap& bitmap);
   void ReleaseMsaaTarget();
@@ -159,6 +166,17 @@ class GlRenderer : public platform::TContext3D,
   std::vector<Vertex2D> batch_;
   std::vector<std::uint32_t> quadIndices_;
   unsigned int atlasTexture_ = 0;
+  // Cached last 2D batch of a frame: its vertices, the pixel box it covers (GL rows from the
+  // bottom) and the image of that box, premultiplied over transparent black.
+  std::vector<Vertex2D> overlayBatch_;
+  bool overlayImageValid_ = false;
+  int overlayX_ = 0, overlayY_ = 0, overlayW_ = 0, overlayH_ = 0;
+  int overlayTextureW_ = 0, overlayTextureH_ = 0;
+  float overlayWindowW_ = 0, overlayWindowH_ = 0;
+  unsigned int overlayFbo_ = 0, overlayTexture_ = 0, overlayProgram_ = 0, overlayVao_ = 0;
+  int overlayRect_ = -1, overlayOffset_ = -1;
+  bool overlayUnsupported_ = false;
+  int canvasOriginX_ = 0, canvasOriginY_ = 0;  // pixel the 2D batch's viewport starts left/below
 
   // The scene being drawn.
   bool inScene_ = false;

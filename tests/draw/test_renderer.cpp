@@ -728,3 +728,51 @@ TEST_F(DrawTest, TextIsRasterisedAtDevicePixels) {
   ASSERT_GT(single, 5);
   EXPECT_NEAR(twice, 2 * single, 2);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Repeated 2D
+
+// The 2D drawn last in a frame may come from an image kept from the frame before: it must look
+// as drawn directly, follow every change at once and never leave a stale picture behind.
+TEST_F(DrawTest, Repeated2DLooksTheSameAndFollowsEveryChange) {
+  auto red = Glowing(0xFFFF0000);
+  auto frame = [&](TAlphaColor panel, const char* text) {
+    return Frame([&](render::GlRenderer& g) {
+      g.BeginScene(HandCamera());
+      g.DrawMesh(platform::UnitCubeMesh(), glm::mat4(1), red.get(), 1);
+      g.EndScene();
+      g.FillRect({0, 500, 345, 540}, panel, 4);
+      g.FillRect({kCx - 10.0f, kCy - 10.0f, kCx + 10.0f, kCy + 10.0f}, 0x800000FF);
+      g.DrawText(text, {100, 505, 245, 535}, 14, 0xFFFFFFFF, TTextAlign::Center, TTextAlign::Center,
+                 false);
+    });
+  };
+  auto largestDifference = [](const Image& a, const Image& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i)
+      largest = std::max(largest, std::abs(a.rgba[i] - b.rgba[i]));
+    return largest;
+  };
+  const Image first = frame(0xFF202830, "1 : 0");
+  ASSERT_EQ(first.rgba.size(), static_cast<std::size_t>(kWindowW * kWindowH * 4));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "repeat " << i);
+    EXPECT_LE(largestDifference(frame(0xFF202830, "1 : 0"), first), 1);
+  }
+  EXPECT_TRUE(Near(first.At(kCx, kCy), {127, 0, 128}, 2)) << "half blue over red";
+  EXPECT_TRUE(Near(first.At(20, 520), {0x20, 0x28, 0x30}, 0)) << "panel";
+
+  // A changed colour and a changed text show in the first frame that has them, and stay.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "changed " << i);
+    const Image changed = frame(0xFF405060, "2 : 0");
+    EXPECT_TRUE(Near(changed.At(20, 520), {0x40, 0x50, 0x60}, 0));
+    EXPECT_GT(largestDifference(changed, first), 100);
+  }
+  EXPECT_LE(largestDifference(frame(0xFF202830, "1 : 0"), first), 1) << "back as it was";
+  // Text alone changing is a change too.
+  const Image otherText = frame(0xFF202830, "1 : 1");
+  const Image otherTextAgain = frame(0xFF202830, "1 : 1");
+  EXPECT_GT(largestDifference(otherText, first), 100);
+  EXPECT_LE(largestDifference(otherTextAgain, otherText), 1);
+}

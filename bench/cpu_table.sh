@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Prints the game's CPU table under its own Xvfb: for each state and window size, the whole
+# process's CPU beside a bare SDL + OpenGL window of the same size, the ratio, paints per second
+# and peak RSS, each the median of several rounds. The programs alternate within each round, so
+# a change in the machine's load hits them alike; the load average is printed on every row.
+# The first row also runs a yardstick for memory: a window drawing one lit, textured cube.
+# Given a second build directory, its loop_probe runs in the same rounds as "before".
+# Usage: bench/cpu_table.sh [build-dir=build] [rounds=3] [seconds=10] [before-build-dir]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+rounds=${2:-3}
+seconds=${3:-10}
+before=${4:+$(cd "$4" && pwd)}
+
+for tool in "$build/loop_probe" "$build/bare_window" ${before:+"$before/loop_probe"}; do
+  if [[ ! -x "$tool" ]]; then
+    echo "cpu_table.sh: $tool is missing; build it first (targets loop_probe bare_window)" >&2
+    exit 1
+  fi
+done
+command -v Xvfb >/dev/null || { echo "cpu_table.sh: Xvfb is not installed (package xvfb)" >&2; exit 1; }
+
+export RINKADO_ASSETS="$root/assets"
+unset SDL_VIDEODRIVER
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# -noreset: a server that resets when its last client leaves refuses connections for a moment.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || { echo "cpu_table.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# median FILE KEY: the median of KEY=value over the lines of FILE.
+median() {
+  grep -o "$2=[0-9.]*" "$1" | cut -d= -f2 | sort -n |
+    awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
+echo "Renderer under Xvfb on $DISPLAY; median of $rounds rounds of ${seconds} s; CPU in % of one core"
+echo
+
+# CPU_TABLE_ROWS="state w h;..." measures other rows (the first one also runs the cube).
+rows=("play 345 540" "help 345 540" "menu 345 540" "play 1280 960" "play 1920 1080")
+if [[ -n "${CPU_TABLE_ROWS:-}" ]]; then IFS=';' read -r -a rows <<<"$CPU_TABLE_ROWS"; fi
+header="| state, window | Rinkado CPU |"
+rule="|---|---|"
+if [[ -n "$before" ]]; then header+=" before (paints/s) |"; rule+="---|"; fi
+header+=" bare window | ratio | paints/s | peak RSS game / bare (MB) | load average |"
+rule+="---|---|---|---|---|"
+table=("$header" "$rule")
+for row in "${rows[@]}"; do
+  read -r state w h <<<"$row"
+  : >"$work/game"; : >"$work/bare"; : >"$work/cube"; : >"$work/before"; : >"$work/load"
+  for i in $(seq "$rounds"); do
+    load >>"$work/load"
+    "$build/loop_probe" "$seconds" "$w" "$h" "$state" 2>/dev/null | grep '^summary' >>"$work/game" || true
+    "$build/bare_window" "$seconds" "$w" "$h" 2>/dev/null >>"$work/bare" || true
+    # The fair yardstick for memory: a window that compiles and runs a shader like ours.
+    if [[ "$row" == "${rows[0]}" ]]; then
+      "$build/bare_window" "$seconds" "$w" "$h" cube 2>/dev/null >>"$work/cube" || true
+    fi
+    if [[ -n "$before" ]]; then
+      "$before/loop_probe" "$seconds" "$w" "$h" "$state" 2>/dev/null | grep '^summary' >>"$work/before" || true
+    fi
+    echo "  $state $w x $h round $i: game $(grep -o 'cpu_percent=[0-9.]*' "$work/game" | tail -n1)" \
+      "bare $(grep -o 'cpu_percent=[0-9.]*' "$work/bare" | tail -n1)" \
+      "${before:+before $(grep -o 'cpu_percent=[0-9.]*' "$work/before" | tail -n1)} load $(load)"
+  done
+  loads=$(tr '\n' ' ' <"$work/load" | sed 's/ $//')
+  line=$(awk -v s="$state" -v w="$w" -v h="$h" -v g="$(median "$work/game" cpu_percent)" \
+    -v b="$(median "$work/bare" cpu_percent)" -v p="$(median "$work/game" paints_per_s)" \
+    -v gk="$(median "$work/game" peak_rss_kb)" -v bk="$(median "$work/bare" peak_rss_kb)" \
+    -v pre="$([[ -n "$before" ]] && median "$work/before" cpu_percent)" \
+    -v prep="$([[ -n "$before" ]] && median "$work/before" paints_per_s)" -v l="$loads" 'BEGIN {
+      out = sprintf("| %s, %d × %d | %.1f %% |", s, w, h, g);
+      if (pre != "") out = out sprintf(" %.1f %% (%.0f) |", pre, prep);
+      out = out sprintf(" %.1f %% | %.1f × | %.0f | %.0f / %.0f | %s |", b, (b > 0 ? g / b : 0), p,
+                        gk / 1024, bk / 1024, l);
+      print out }')
+  table+=("$line")
+  if [[ "$row" == "${rows[0]}" ]]; then
+    memory=$(awk -v g="$(median "$work/game" peak_rss_kb)" -v c="$(median "$work/cube" peak_rss_kb)" \
+      -v b="$(median "$work/bare" peak_rss_kb)" -v s="$state" -v w="$w" -v h="$h" 'BEGIN {
+        printf "Peak RSS, %s at %d × %d: game %.1f MB, lit textured cube %.1f MB (game %+.1f MB), bare window %.1f MB", s, w, h, g / 1024, c / 1024, (g - c) / 1024, b / 1024 }')
+  fi
+done
+echo
+printf '%s\n' "${table[@]}"
+echo
+echo "$memory"
