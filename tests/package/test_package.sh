@@ -64,7 +64,9 @@ start_game
 
 class="$(xprop -id "${WIN}" WM_CLASS)"
 [[ "${class}" == *"\"${APP_ID}\""* ]] || fail "window class is ${class}, expected ${APP_ID}"
-xprop -id "${WIN}" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "the window has no 64 x 64 icon"
+# The property reaches the server asynchronously: give it a moment before calling it missing.
+has_icon() { xprop -id "${WIN}" _NET_WM_ICON | grep -q "Icon (64 x 64)"; }
+wait_for 5 has_icon || fail "the window has no 64 x 64 icon"
 
 shot="$(capture table)"
 coral="$(count_pixels "${shot}" 0 60 345 420 "${CORAL}")"
