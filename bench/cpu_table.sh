@@ -25,19 +25,9 @@ command -v Xvfb >/dev/null || { echo "cpu_table.sh: Xvfb is not installed (packa
 export RINKADO_ASSETS="$root/assets"
 unset SDL_VIDEODRIVER
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# -noreset: a server that resets when its last client leaves refuses connections for a moment.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "cpu_table.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# Our own X server on a free display; only that process is stopped at the end.
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb cpu_table.sh
 
 # median FILE KEY: the median of KEY=value over the lines of FILE.
 median() {

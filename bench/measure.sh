@@ -23,19 +23,8 @@ export RINKADO_ASSETS="$root/assets"
 unset SDL_VIDEODRIVER
 
 # Our own X server on a free display; only that process is stopped at the end.
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# -noreset: a server that resets when its last client leaves refuses connections for a moment.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "measure.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "$0")/private_xvfb.sh"
+start_private_xvfb measure.sh
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Xvfb on $DISPLAY; $runs start-up runs of ${seconds} s each"
