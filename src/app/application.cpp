@@ -161,6 +161,11 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   double stepTime = 0;
   bool inStep = false;
   clock.SetTimeSource([&] { return inStep ? stepTime : WallSeconds(); });
+  // The source reads this frame's locals: take it back however Run ends, an exception included.
+  struct RestoreTimeSource {
+    platform::AnimationClock& clock;
+    ~RestoreTimeSource() { clock.SetTimeSource(nullptr); }
+  } restore{clock};
 
   // The first frame is drawn before the loop starts: its one-off costs (shader variants, texture
   // upload, mipmaps: 150 to 280 ms under a software GL) then never hold a later step back. The
@@ -220,7 +225,6 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
         break;
     }
   }
-  clock.SetTimeSource(nullptr);
   form.SetSoundOutput(nullptr);
   return 0;
 }
