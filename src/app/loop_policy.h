@@ -8,13 +8,13 @@
 //   (each step is one tick of play) instead of moving the puck several ticks with no paint in
 //   between, which would skip the paddles' rebound tests. A step less than a whole step late
 //   keeps the cadence, so the clock stays at 100 steps per second whenever the machine keeps up
-//   (the step after it follows sooner, never more than two steps in a row); a later one starts
-//   the cadence again from itself.
+//   (the step after it follows sooner: two or three steps may then run between two paints, far
+//   from the bursts that skip a rebound test); a later one starts the cadence again from itself.
 // - A paint happens only when the view needs one, at most once per display refresh, and only
 //   when its recent cost fits before the next step is due. One that does not fit waits for that
 //   step and goes right after it, unless the next step is less than half a step away (the step
-//   ran late): then that one goes first. So a slow paint delays a step by less than a step, and
-//   paints rather than steps give way when painting is slow.
+//   ran late): then that one goes first, so paints rather than steps give way when painting is
+//   slow.
 // - While the window is hidden nothing is stepped or painted; the time it stayed hidden is not
 //   replayed (the caller tells the clock to forget it).
 #pragma once
