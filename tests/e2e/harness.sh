@@ -176,6 +176,22 @@ differ() {
   compare -metric AE -fuzz 3% "$1[${geometry}]" "$2[${geometry}]" null: 2>&1 >/dev/null | awk '{print int($1)}'
 }
 
+# The table's region of the window, above the panel: x y w h.
+# shellcheck disable=SC2034
+TABLE=(0 60 345 420)
+
+# Captures the window twice, `seconds` apart, and counts the table's pixels that changed:
+# capture_twice <label> <seconds>. Sets SHOT_A, SHOT_B and CHANGED.
+capture_twice() {
+  SHOT_A="$(capture "$1")" || return 1
+  sleep "$2"
+  SHOT_B="$(capture "$1")" || return 1
+  # compare exits 1 when the images differ, which pipefail passes on: judge by the count.
+  # shellcheck disable=SC2034  # read by the scripts
+  CHANGED="$(differ "${SHOT_A}" "${SHOT_B}" "${TABLE[@]}")"
+  [[ -n "${CHANGED}" ]]
+}
+
 # Where the first search of a region finds a pixel meeting a condition, as "x y", or nothing:
 # find_pixel <image> <x> <y> <w> <h> '<condition>'.
 find_pixel() {
@@ -197,6 +213,7 @@ wait_game_exit() {
     sleep 0.1
   done
   GAME_CODE=0
+  # shellcheck disable=SC2034  # read by the scripts
   wait "${GAME_PID}" || GAME_CODE=$?
   GAME_PID=""
 }

@@ -6,7 +6,6 @@ e2e_init "${1:-}"
 start_xvfb
 start_game
 
-TABLE=(0 60 345 420)
 # Spread over the window: the corners, where the table and both paddles are, the panel.
 PROBES=("2 2" "342 2" "172 118" "172 419" "2 520" "172 537" "342 537")
 

@@ -34,14 +34,8 @@ awk -v c="${cpu}" 'BEGIN { exit !(c < 0.1) }' || fail "the game used ${cpu} s of
 
 xdotool windowmap --sync "${WIN}"
 # Play goes on: the puck moves on the table again.
-TABLE=(0 60 345 420)
 moving() {
-  local a b
-  a="$(capture shown)" || return 1
-  sleep 0.1
-  b="$(capture shown)" || return 1
-  CHANGED="$(differ "${a}" "${b}" "${TABLE[@]}")"
-  ((CHANGED > 20))
+  capture_twice shown 0.1 && ((CHANGED > 20))
 }
 wait_for 10 moving || fail "nothing moved on the table after the window was shown again"
 note "shown again: ${CHANGED} pixels changed in 0.1 s"

@@ -6,19 +6,12 @@ e2e_init "${1:-}"
 start_xvfb
 start_game
 
-# The table region, above the panel.
-TABLE=(0 60 345 420)
-
 turned_between_captures() {
-  local a b
-  a="$(capture menu)" || return 1
-  sleep 0.3
-  b="$(capture menu)" || return 1
+  capture_twice menu 0.3 || return 1
   local coral
-  coral="$(count_pixels "${a}" "${TABLE[@]}" "${CORAL}")"
-  ((coral > 1000)) || { LAST="no table in ${a} (${coral} coral pixels)"; return 1; }
-  CHANGED="$(differ "${a}" "${b}" "${TABLE[@]}")"
-  LAST="only ${CHANGED} pixels changed between ${a} and ${b}"
+  coral="$(count_pixels "${SHOT_A}" "${TABLE[@]}" "${CORAL}")"
+  ((coral > 1000)) || { LAST="no table in ${SHOT_A} (${coral} coral pixels)"; return 1; }
+  LAST="only ${CHANGED} pixels changed between ${SHOT_A} and ${SHOT_B}"
   ((CHANGED > 3000))
 }
 

@@ -7,24 +7,18 @@ e2e_init "${1:-}"
 start_xvfb
 start_game
 
-TABLE=(0 60 345 420)
-
 click_at 51 520  # "Jouer"
 
 board_still_with_puck() {
-  local a b
-  a="$(capture play)" || return 1
-  sleep 0.05
-  b="$(capture play)" || return 1
-  CHANGED="$(differ "${a}" "${b}" "${TABLE[@]}")"
+  capture_twice play 0.05 || return 1
   # A turn of the board changes tens of thousands of pixels between captures; the puck and the
   # computer's paddle a few thousand at most.
-  ((CHANGED < 8000)) || { LAST="${CHANGED} pixels changed between ${a} and ${b}"; return 1; }
+  ((CHANGED < 8000)) || { LAST="${CHANGED} pixels changed between ${SHOT_A} and ${SHOT_B}"; return 1; }
   local paddle
-  paddle="$(count_pixels "${b}" 160 412 25 14 "${AQUAMARINE}")"
-  ((paddle > 200)) || { LAST="player's paddle not at the centre of the near end in ${b}"; return 1; }
-  PUCK="$(find_pixel "${b}" "${TABLE[@]}" "${WHITISH}")"
-  [[ -n "${PUCK}" ]] || { LAST="no white puck on the table in ${b}"; return 1; }
+  paddle="$(count_pixels "${SHOT_B}" 160 412 25 14 "${AQUAMARINE}")"
+  ((paddle > 200)) || { LAST="player's paddle not at the centre of the near end in ${SHOT_B}"; return 1; }
+  PUCK="$(find_pixel "${SHOT_B}" "${TABLE[@]}" "${WHITISH}")"
+  [[ -n "${PUCK}" ]] || { LAST="no white puck on the table in ${SHOT_B}"; return 1; }
 }
 
 wait_for 20 board_still_with_puck || fail "after 'Jouer': ${LAST}"
