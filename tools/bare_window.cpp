@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "peak_rss.h"
+
 namespace {
 
 double WallSeconds() {
@@ -31,14 +33,6 @@ double ProcessCpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec +
          u.ru_stime.tv_usec * 1e-6;
-}
-
-long PeakRssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
 }
 
 // The same attributes the game asks for, so both windows get the same buffers.

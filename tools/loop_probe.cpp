@@ -26,6 +26,7 @@
 #include "render/gl_renderer.h"
 #include "game/principale.h"
 #include "platform/random.h"
+#include "peak_rss.h"
 
 using namespace platform;
 
@@ -75,14 +76,6 @@ SchedTimes ThreadSchedTimes() {
   long long run = 0, wait = 0;
   in >> run >> wait;
   return {run * 1e-9, wait * 1e-9};
-}
-
-long PeakRssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
 }
 
 std::string LoadAverage() {

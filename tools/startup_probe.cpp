@@ -24,16 +24,9 @@
 #include "app/application.h"
 #include "game/principale.h"
 #include "platform/random.h"
+#include "peak_rss.h"
 
 namespace {
-
-long PeakRssKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
 
 int PlayGame(double seconds) {
   platform::Randomize();
