@@ -6,7 +6,8 @@ set -euo pipefail
 # Compilers, build tools and the libraries the game links.
 BUILD_PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev libglu1-mesa-dev
+  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
