@@ -197,7 +197,8 @@ const platform::TLightMaterialSource& PlainMaterial() {
 
 GlRenderer::GlRenderer() {
   batch_.reserve(4096);
-  deferred_.reserve(64);
+  sceneDraws_.reserve(64);
+  translucent_.reserve(64);
   // Room for a frame's worth of deaths: a whole scene torn down between two frames.
   deadVertexArrays_.reserve(256);
   deadBuffers_.reserve(512);
@@ -253,6 +254,7 @@ void GlRenderer::ReleaseOverlayCache() {
 
 void GlRenderer::Release() {
   ReleaseMsaaTarget();
+  ReleaseLayer();
   ReleaseOverlayCache();
   if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
   if (overlayProgram_) glDeleteProgram(overlayProgram_);
@@ -438,104 +440,147 @@ void GlRenderer::BeginScene(const platform::SceneSetup& setup) {
   inScene_ = true;
   scene_ = setup;
   viewProj_ = setup.projection * setup.view;
-  deferred_.clear();
-  drawOrder_ = 0;
+  sceneDraws_.clear();
 
   // The view's rectangle in pixels; GL counts rows from the bottom.
   const int x0 = static_cast<int>(std::lround(setup.viewRect.Left * scale_));
   const int y0 = static_cast<int>(std::lround(setup.viewRect.Top * scale_));
   const int x1 = static_cast<int>(std::lround(setup.viewRect.Right * scale_));
   const int y1 = static_cast<int>(std::lround(setup.viewRect.Bottom * scale_));
-  const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
-  glViewport(x0, drawableH_ - y1, w, h);
-  glScissor(x0, drawableH_ - y1, w, h);
-  glEnable(GL_SCISSOR_TEST);
-  const Rgba clear = Unpack(setup.clearColor);
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-
-  glUseProgram(meshProgram_);
-  const auto& u = meshUniforms_;
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
-  glUniform3fv(u.eye, 1, &setup.eye[0]);
-  glUniform1i(u.lit, setup.hasLight ? 1 : 0);
-  const glm::vec3 toLight = -glm::normalize(setup.lightDirection);
-  glUniform3fv(u.toLight, 1, &toLight[0]);
-  SetRgb(u.lightColor, setup.lightColor);
-  RENDER_CHECK_GL("begin scene");
+  viewX_ = x0;
+  viewY_ = drawableH_ - y1;
+  viewW_ = std::max(0, x1 - x0);
+  viewH_ = std::max(0, y1 - y0);
 }
 
 void GlRenderer::DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
                           const platform::TLightMaterialSource* material, float opacity) {
   if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;  // nothing to see, nothing to hide
-  if (opacity < 1) {
-    const glm::vec3 centre(model[3]);
-    const glm::vec3 d = centre - scene_.eye;
-    deferred_.push_back({&mesh, model, material, 0, opacity, glm::dot(d, d), drawOrder_++, false});
-    return;
-  }
-  DrawMeshNow(mesh, model, material, opacity);
+  const platform::TLightMaterialSource& m = material ? *material : PlainMaterial();
+  SceneDraw& d = sceneDraws_.emplace_back();
+  d.mesh = &mesh;
+  d.meshStamp = mesh.Stamp();
+  d.model = model;
+  d.material = material;
+  d.emissive = m.Emissive;
+  d.ambient = m.Ambient;
+  d.diffuse = m.Diffuse;
+  d.specular = m.Specular;
+  d.shininess = m.Shininess;
+  d.texture = m.Texture.get();
+  d.textureStamp = d.texture ? d.texture->Stamp() : 0;
+  d.opacity = opacity;
+  d.lines = false;
+  d.translucent = opacity < 1;
 }
 
 void GlRenderer::DrawLines(const platform::Mesh& mesh, const glm::mat4& model, TAlphaColor color,
                            float opacity) {
   if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;
-  if (opacity < 1 || (color >> 24) < 0xFF) {
-    const glm::vec3 centre(model[3]);
-    const glm::vec3 d = centre - scene_.eye;
-    deferred_.push_back({&mesh, model, nullptr, color, opacity, glm::dot(d, d), drawOrder_++, true});
-    return;
-  }
-  DrawLinesNow(mesh, model, color, opacity);
+  SceneDraw& d = sceneDraws_.emplace_back();
+  d.mesh = &mesh;
+  d.meshStamp = mesh.Stamp();
+  d.model = model;
+  d.lineColor = color;
+  d.opacity = opacity;
+  d.lines = true;
+  d.translucent = opacity < 1 || (color >> 24) < 0xFF;
 }
 
 void GlRenderer::EndScene() {
   if (!inScene_) return;
-  // Translucent draws last, farthest first, so each blends over everything behind it.
-  std::sort(deferred_.begin(), deferred_.end(), [](const DeferredDraw& a, const DeferredDraw& b) {
-    if (a.distance2 != b.distance2) return a.distance2 > b.distance2;
-    return a.order < b.order;
-  });
-  for (const DeferredDraw& d : deferred_) {
-    if (d.lines)
-      DrawLinesNow(*d.mesh, d.model, d.lineColor, d.opacity);
-    else
-      DrawMeshNow(*d.mesh, d.model, d.material, d.opacity);
-  }
-  deferred_.clear();
   inScene_ = false;
+  glViewport(viewX_, viewY_, viewW_, viewH_);
+  glScissor(viewX_, viewY_, viewW_, viewH_);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(meshProgram_);
+  const auto& u = meshUniforms_;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  glUniform3fv(u.eye, 1, &scene_.eye[0]);
+  glUniform1i(u.lit, scene_.hasLight ? 1 : 0);
+  const glm::vec3 toLight = -glm::normalize(scene_.lightDirection);
+  glUniform3fv(u.toLight, 1, &toLight[0]);
+  SetRgb(u.lightColor, scene_.lightColor);
+
+  translucent_.clear();
+  for (SceneDraw& d : sceneDraws_) {
+    if (d.translucent) {
+      const glm::vec3 centre(d.model[3]);
+      const glm::vec3 toCentre = centre - scene_.eye;
+      d.distance2 = glm::dot(toCentre, toCentre);
+      translucent_.push_back(&d);
+      continue;
+    }
+    // A triangle mesh covers what lies behind it unless its texture lets it through.
+    bool opaqueTexture = true;
+    if (!d.lines && d.mesh->primitive != platform::Mesh::Primitive::Lines && d.texture)
+      TextureFor(*d.texture, &opaqueTexture);
+    d.opaque = opaqueTexture;
+  }
+
+  auto use = SteadyLayer::Use::None;
+  if (LayerAllowed()) {
+    use = layer_.Plan({scene_, viewX_, viewY_, viewW_, viewH_}, sceneDraws_);
+    if (use == SteadyLayer::Use::Redraw && !DrawLayer()) use = SteadyLayer::Use::None;
+    if (use != SteadyLayer::Use::None && !CopyLayer()) use = SteadyLayer::Use::None;
+    if (use == SteadyLayer::Use::None) {
+      layer_.Forget();
+      for (SceneDraw& d : sceneDraws_) d.fromLayer = false;
+    }
+  }
+  if (use == SteadyLayer::Use::None) {
+    const Rgba clear = Unpack(scene_.clearColor);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  drawsFromLayer_ = 0;
+  for (const SceneDraw& d : sceneDraws_) {
+    if (d.fromLayer)
+      ++drawsFromLayer_;
+    else if (!d.translucent)
+      Draw(d);
+  }
+
+  // Translucent draws last, farthest first, so each blends over everything behind it; equal
+  // distances keep the order they came in.
+  std::stable_sort(translucent_.begin(), translucent_.end(),
+                   [](const SceneDraw* a, const SceneDraw* b) { return a->distance2 > b->distance2; });
+  for (const SceneDraw* d : translucent_) Draw(*d);
+  translucent_.clear();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableW_, drawableH_);
   RENDER_CHECK_GL("end scene");
 }
 
-void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
-                             const platform::TLightMaterialSource* material, float opacity) {
-  if (mesh.primitive == platform::Mesh::Primitive::Lines) {
-    DrawLinesNow(mesh, model, TAlphaColor(0xFFFFFFFF), opacity);
-    return;
-  }
-  const GpuMesh* gpu = Upload(mesh);
+void GlRenderer::Draw(const SceneDraw& d) {
+  if (d.lines || d.mesh->primitive == platform::Mesh::Primitive::Lines)
+    DrawLinesNow(d);
+  else
+    DrawMeshNow(d);
+}
+
+void GlRenderer::DrawMeshNow(const SceneDraw& d) {
+  const GpuMesh* gpu = Upload(*d.mesh);
   if (!gpu) return;
-  const platform::TLightMaterialSource& m = material ? *material : PlainMaterial();
   const auto& u = meshUniforms_;
+  const float opacity = d.opacity;
   glUseProgram(meshProgram_);
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, &d.model[0][0]);
   // Inverse transpose keeps normals perpendicular under non-uniform scales.
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
   glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-  SetRgb(u.emissive, m.Emissive);
-  SetRgb(u.ambient, m.Ambient);
-  SetRgb(u.diffuse, m.Diffuse);
-  SetRgb(u.specular, m.Specular);
-  glUniform1f(u.shininess, static_cast<float>(m.Shininess));
+  SetRgb(u.emissive, d.emissive);
+  SetRgb(u.ambient, d.ambient);
+  SetRgb(u.diffuse, d.diffuse);
+  SetRgb(u.specular, d.specular);
+  glUniform1f(u.shininess, static_cast<float>(d.shininess));
   glUniform1f(u.opacity, opacity);
   bool opaqueTexture = false;
-  const unsigned int texture = m.Texture ? TextureFor(*m.Texture, &opaqueTexture) : 0;
+  const unsigned int texture = d.texture ? TextureFor(*d.texture, &opaqueTexture) : 0;
   // An opaque surface replaces what is behind it: blending it would only cost a software
   // rasteriser a read of the frame for every pixel, for the same result.
   if (opacity >= 1 && (!texture || opaqueTexture))
@@ -565,18 +610,19 @@ void GlRenderer::DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
   RENDER_CHECK_GL("draw mesh");
 }
 
-void GlRenderer::DrawLinesNow(const platform::Mesh& mesh, const glm::mat4& model,
-                              TAlphaColor color, float opacity) {
-  const GpuMesh* gpu = Upload(mesh);
+void GlRenderer::DrawLinesNow(const SceneDraw& d) {
+  const GpuMesh* gpu = Upload(*d.mesh);
   if (!gpu) return;
   glUseProgram(lineProgram_);
-  const glm::mat4 mvp = viewProj_ * model;
+  const glm::mat4 mvp = viewProj_ * d.model;
   glUniformMatrix4fv(lineMvp_, 1, GL_FALSE, &mvp[0][0]);
-  const Rgba c = Unpack(color);
-  const float a = c.a * opacity;
+  // A triangle mesh made of lines and drawn as a mesh is white.
+  const Rgba c = Unpack(d.lines ? d.lineColor : TAlphaColor(0xFFFFFFFF));
+  const float a = c.a * d.opacity;
   glUniform4f(lineColor_, c.r * a, c.g * a, c.b * a, a);
   glBindVertexArray(gpu->vao);
-  const GLenum mode = mesh.primitive == platform::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
+  const GLenum mode =
+      d.mesh->primitive == platform::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
   glDrawElements(mode, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   RENDER_CHECK_GL("draw lines");
@@ -622,6 +668,11 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   glBindVertexArray(0);
   gpu.stamp = mesh.Stamp();
   gpu.indexCount = mesh.indices.size();
+  gpu.boundsMin = gpu.boundsMax = mesh.vertices.front().position;
+  for (const platform::Vertex& v : mesh.vertices) {
+    gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
+    gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
+  }
   RENDER_CHECK_GL("upload mesh");
   return &gpu;
 }

@@ -23,6 +23,7 @@
 #include "platform/context.h"
 #include "platform/gpu_resource.h"
 #include "platform/material.h"
+#include "render/steady_layer.h"
 #include "text/glyph_atlas.h"
 
 namespace render {
@@ -59,6 +60,8 @@ class GlRenderer : public platform::TContext3D,
     bool operator==(const CachedObjects&) const = default;
   };
   CachedObjects CachedObjectCounts() const { return cached_; }
+  // Draws of the last scene that were copied from the steady layer rather than drawn.
+  int DrawsFromLayer() const { return drawsFromLayer_; }
 
   // TContext3D
   void BeginScene(const platform::SceneSetup& setup) override;
@@ -86,21 +89,12 @@ class GlRenderer : public platform::TContext3D,
     unsigned int vao = 0, vbo = 0, ibo = 0;
     std::uint64_t stamp = 0;
     std::size_t indexCount = 0;
+    glm::vec3 boundsMin{0}, boundsMax{0};  // of the vertices, for a draw's footprint on screen
   };
   struct GpuTexture {
     unsigned int id = 0;
     std::uint64_t stamp = 0;
     bool opaque = false;  // every texel's alpha is 255
-  };
-  struct DeferredDraw {
-    const platform::Mesh* mesh;
-    glm::mat4 model;
-    const platform::TLightMaterialSource* material;
-    platform::TAlphaColor lineColor;
-    float opacity;
-    float distance2;  // from the eye, for back-to-front order
-    int order;        // submission order breaks ties
-    bool lines;
   };
   // One corner of a 2D quad; the fragment shader works out the shape's coverage from it.
   struct Vertex2D {
@@ -119,10 +113,16 @@ class GlRenderer : public platform::TContext3D,
   void GpuResourceReleased(const platform::GpuResource* resource) override;
   void DeleteDeadObjects();
   void ReleaseCaches();
-  void DrawMeshNow(const platform::Mesh& mesh, const glm::mat4& model,
-                   const platform::TLightMaterialSource* material, float opacity);
-  void DrawLinesNow(const platform::Mesh& mesh, const glm::mat4& model,
-                    platform::TAlphaColor color, float opacity);
+  void Draw(const SceneDraw& draw);
+  void DrawMeshNow(const SceneDraw& draw);
+  void DrawLinesNow(const SceneDraw& draw);
+  // The steady layer (software rasterisers only), in gl_renderer_layer.cpp.
+  bool LayerAllowed() const;
+  bool DrawLayer();  // false: no layer on this driver, draw everything
+  bool CopyLayer();
+  // The pixels (GL rows) the draws not taken from the layer may touch; false if none.
+  bool FootprintOfTheRest(int& x0, int& y0, int& x1, int& y1);
+  void ReleaseLayer();
   void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind,
                 float radius, float thickness);
   void AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW,
@@ -182,8 +182,18 @@ class GlRenderer : public platform::TContext3D,
   bool inScene_ = false;
   platform::SceneSetup scene_;
   glm::mat4 viewProj_{1};
-  std::vector<DeferredDraw> deferred_;
-  int drawOrder_ = 0;
+  int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;  // its pixels, GL rows from the bottom
+  // The scene's draws in submission order, drawn at its end; translucent ones go last, sorted.
+  std::vector<SceneDraw> sceneDraws_;
+  std::vector<const SceneDraw*> translucent_;
+  // What stays the same from frame to frame, drawn once into a framebuffer and copied.
+  SteadyLayer layer_;
+  unsigned int layerFbo_ = 0, layerColor_ = 0, layerDepth_ = 0;
+  int layerW_ = 0, layerH_ = 0;
+  unsigned int layerDepthMask_ = 0;  // the depth (and stencil) buffers copied from the layer
+  bool layerChecked_ = false;    // a copy has been seen to work
+  bool layerUnsupported_ = false;
+  int drawsFromLayer_ = 0;
 
   std::unordered_map<const platform::GpuResource*, GpuMesh> meshes_;
   std::unordered_map<const platform::GpuResource*, GpuTexture> textures_;
