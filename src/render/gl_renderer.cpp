@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "render/colour.h"
 #include "render/shader.h"
 
 namespace render {
@@ -170,15 +171,6 @@ void main() { fragColor = texelFetch(uImage, ivec2(gl_FragCoord.xy) - uOffset, 0
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-struct Rgba {
-  float r, g, b, a;
-};
-
-Rgba Unpack(TAlphaColor c) {
-  return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f};
-}
-
 void SetRgb(int location, TAlphaColor c) {
   const Rgba v = Unpack(c);
   glUniform3f(location, v.r, v.g, v.b);
@@ -196,8 +188,16 @@ const platform::TLightMaterialSource& PlainMaterial() {
 // Set-up
 
 GlRenderer::GlRenderer() {
+  // Room for a busy frame and the one before, so steady frames do not allocate.
   batch_.reserve(4096);
+  previousBatch_.reserve(4096);
   sceneDraws_.reserve(64);
+  previousDraws_.reserve(64);
+  ops_.reserve(16);
+  previousOps_.reserve(16);
+  matched_.reserve(64);
+  stripBefore_.reserve(kStripLength);
+  stripAfter_.reserve(kStripLength);
   translucent_.reserve(64);
   // Room for a frame's worth of deaths: a whole scene torn down between two frames.
   deadVertexArrays_.reserve(256);
@@ -375,41 +375,6 @@ bool GlRenderer::Init(std::string* error) {
 // ---------------------------------------------------------------------------------------------
 // Frames
 
-void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float windowH) {
-  DeleteDeadObjects();
-  drawableW_ = drawableW;
-  drawableH_ = drawableH;
-  windowW_ = windowW > 0 ? windowW : static_cast<float>(drawableW);
-  windowH_ = windowH > 0 ? windowH : static_cast<float>(drawableH);
-  scale_ = windowW_ > 0 && drawableW > 0 ? static_cast<float>(drawableW) / windowW_ : 1.0f;
-  batch_.clear();
-  if (msaaSamples_ > 0 && drawableW > 0 && drawableH > 0) BindMsaaTarget(drawableW, drawableH);
-  glViewport(0, 0, drawableW, drawableH);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_CULL_FACE);
-}
-
-void GlRenderer::EndFrame() {
-  if (inScene_) EndScene();
-  FlushOverlay2D();
-  if (msaaSamples_ > 0 && msaaFbo_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, msaaW_, msaaH_, 0, 0, msaaW_, msaaH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  // Hand the frame to the driver now: some presents (the offscreen driver's) never flush, and
-  // a software rasteriser would then pile frames up and draw them in one long stall.
-  glFlush();
-  RENDER_CHECK_GL("frame");
-}
-
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int& w, int& h) {
   w = drawableW_;
   h = drawableH_;
@@ -436,21 +401,10 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int& w, int& h) {
 
 void GlRenderer::BeginScene(const platform::SceneSetup& setup) {
   if (inScene_) EndScene();
-  Flush2D();  // 2D drawn before this scene stays under it
+  Close2D();  // 2D drawn before this scene stays under it
   inScene_ = true;
-  scene_ = setup;
-  viewProj_ = setup.projection * setup.view;
-  sceneDraws_.clear();
-
-  // The view's rectangle in pixels; GL counts rows from the bottom.
-  const int x0 = static_cast<int>(std::lround(setup.viewRect.Left * scale_));
-  const int y0 = static_cast<int>(std::lround(setup.viewRect.Top * scale_));
-  const int x1 = static_cast<int>(std::lround(setup.viewRect.Right * scale_));
-  const int y1 = static_cast<int>(std::lround(setup.viewRect.Bottom * scale_));
-  viewX_ = x0;
-  viewY_ = drawableH_ - y1;
-  viewW_ = std::max(0, x1 - x0);
-  viewH_ = std::max(0, y1 - y0);
+  openScene_ = setup;
+  sceneBegin_ = sceneDraws_.size();
 }
 
 void GlRenderer::DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
@@ -490,70 +444,21 @@ void GlRenderer::DrawLines(const platform::Mesh& mesh, const glm::mat4& model, T
 void GlRenderer::EndScene() {
   if (!inScene_) return;
   inScene_ = false;
-  glViewport(viewX_, viewY_, viewW_, viewH_);
-  glScissor(viewX_, viewY_, viewW_, viewH_);
-  glEnable(GL_SCISSOR_TEST);
-  glUseProgram(meshProgram_);
-  const auto& u = meshUniforms_;
-  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
-  glUniform3fv(u.eye, 1, &scene_.eye[0]);
-  glUniform1i(u.lit, scene_.hasLight ? 1 : 0);
-  const glm::vec3 toLight = -glm::normalize(scene_.lightDirection);
-  glUniform3fv(u.toLight, 1, &toLight[0]);
-  SetRgb(u.lightColor, scene_.lightColor);
-
-  translucent_.clear();
-  for (SceneDraw& d : sceneDraws_) {
-    if (d.translucent) {
-      const glm::vec3 centre(d.model[3]);
-      const glm::vec3 toCentre = centre - scene_.eye;
-      d.distance2 = glm::dot(toCentre, toCentre);
-      translucent_.push_back(&d);
-      continue;
-    }
-    // A triangle mesh covers what lies behind it unless its texture lets it through.
-    bool opaqueTexture = true;
-    if (!d.lines && d.mesh->primitive != platform::Mesh::Primitive::Lines && d.texture)
-      TextureFor(*d.texture, &opaqueTexture);
-    d.opaque = opaqueTexture;
-  }
-
-  auto use = SteadyLayer::Use::None;
-  if (LayerAllowed()) {
-    use = layer_.Plan({scene_, viewX_, viewY_, viewW_, viewH_}, sceneDraws_);
-    if (use == SteadyLayer::Use::Redraw && !DrawLayer()) use = SteadyLayer::Use::None;
-    if (use != SteadyLayer::Use::None && !CopyLayer()) use = SteadyLayer::Use::None;
-    if (use == SteadyLayer::Use::None) {
-      layer_.Forget();
-      for (SceneDraw& d : sceneDraws_) d.fromLayer = false;
-    }
-  }
-  if (use == SteadyLayer::Use::None) {
-    const Rgba clear = Unpack(scene_.clearColor);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  drawsFromLayer_ = 0;
-  for (const SceneDraw& d : sceneDraws_) {
-    if (d.fromLayer)
-      ++drawsFromLayer_;
-    else if (!d.translucent)
-      Draw(d);
-  }
-
-  // Translucent draws last, farthest first, so each blends over everything behind it; equal
-  // distances keep the order they came in.
-  std::stable_sort(translucent_.begin(), translucent_.end(),
-                   [](const SceneDraw* a, const SceneDraw* b) { return a->distance2 > b->distance2; });
-  for (const SceneDraw* d : translucent_) Draw(*d);
-  translucent_.clear();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, drawableW_, drawableH_);
-  RENDER_CHECK_GL("end scene");
+  FrameOp op;
+  op.scene = true;
+  op.begin = sceneBegin_;
+  op.end = sceneDraws_.size();
+  op.view.setup = openScene_;
+  // The view's rectangle in pixels; GL counts rows from the bottom.
+  const int x0 = static_cast<int>(std::lround(openScene_.viewRect.Left * scale_));
+  const int y0 = static_cast<int>(std::lround(openScene_.viewRect.Top * scale_));
+  const int x1 = static_cast<int>(std::lround(openScene_.viewRect.Right * scale_));
+  const int y1 = static_cast<int>(std::lround(openScene_.viewRect.Bottom * scale_));
+  op.view.x = x0;
+  op.view.y = drawableH_ - y1;
+  op.view.width = std::max(0, x1 - x0);
+  op.view.height = std::max(0, y1 - y0);
+  ops_.push_back(op);
 }
 
 void GlRenderer::Draw(const SceneDraw& d) {
@@ -803,252 +708,6 @@ unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap, bool* opaqu
   if (opaque) *opaque = texture.opaque;
   RENDER_CHECK_GL("upload texture");
   return texture.id;
-}
-
-// ---------------------------------------------------------------------------------------------
-// 2D canvas
-
-void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW,
-                         float halfH, float radius, float thickness, const float rgba[4],
-                         float u0, float v0, float u1, float v1, Shape2D kind) {
-  const float k = static_cast<float>(kind);
-  const float xs[4] = {x0, x1, x1, x0};
-  const float ys[4] = {y0, y0, y1, y1};
-  const float us[4] = {u0, u1, u1, u0};
-  const float vs[4] = {v0, v0, v1, v1};
-  for (int i = 0; i < 4; ++i) {
-    batch_.push_back({xs[i], ys[i], xs[i] - cx, ys[i] - cy, halfW, halfH, radius, thickness,
-                      rgba[0], rgba[1], rgba[2], rgba[3], us[i], vs[i], k});
-  }
-}
-
-void GlRenderer::AddShape(const TRectF& r, TAlphaColor color, Shape2D kind, float radius,
-                          float thickness) {
-  if ((color >> 24) == 0 || r.Width() <= 0 || r.Height() <= 0) return;
-  const Rgba c = Unpack(color);
-  const float rgba[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-  // One pixel of margin so the anti-aliased edge has room outside the shape.
-  const float m = 1.0f / scale_;
-  const float cx = (r.Left + r.Right) * 0.5f, cy = (r.Top + r.Bottom) * 0.5f;
-  AddQuad(r.Left - m, r.Top - m, r.Right + m, r.Bottom + m, cx, cy, r.Width() * 0.5f,
-          r.Height() * 0.5f, radius, thickness, rgba, 0, 0, 0, 0, kind);
-}
-
-void GlRenderer::FillRect(const TRectF& r, TAlphaColor color, float cornerRadius) {
-  AddShape(r, color, kFillRect, cornerRadius, 0);
-}
-
-void GlRenderer::StrokeRect(const TRectF& r, TAlphaColor color, float thickness,
-                            float cornerRadius) {
-  if (thickness <= 0) return;
-  AddShape(r, color, kStrokeRect, cornerRadius, thickness);
-}
-
-void GlRenderer::FillEllipse(const TRectF& r, TAlphaColor color) {
-  AddShape(r, color, kEllipse, 0, 0);
-}
-
-int GlRenderer::PixelSize(float fontSize) const {
-  return std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
-}
-
-void GlRenderer::DrawText(std::string_view utf8, const TRectF& r, float fontSize,
-                          TAlphaColor color, TTextAlign horz, TTextAlign vert, bool wordWrap) {
-  if (!ready_ || utf8.empty() || (color >> 24) == 0) return;
-  // Glyphs are rasterised at device pixels and placed on whole pixels so text stays crisp.
-  const int pixelSize = PixelSize(fontSize);
-  const float boxW = r.Width() * scale_, boxH = r.Height() * scale_;
-  atlas_.Layout(utf8, pixelSize, wordWrap ? boxW : 0, wordWrap, layout_);
-  if (layout_.glyphs.empty()) return;
-
-  float top = r.Top * scale_;
-  if (vert == TTextAlign::Center) top += (boxH - layout_.height) * 0.5f;
-  if (vert == TTextAlign::Trailing) top += boxH - layout_.height;
-  top = std::round(top);
-
-  const Rgba c = Unpack(color);
-  const float rgba[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-  const float inv = 1.0f / scale_;
-  const auto& glyphs = layout_.glyphs;
-  // Lines are runs of glyphs on the same baseline; each is aligned on its own.
-  std::size_t first = 0;
-  while (first < glyphs.size()) {
-    auto baseline = [&](std::size_t i) { return glyphs[i].y + glyphs[i].glyph->bearingY; };
-    std::size_t last = first + 1;
-    while (last < glyphs.size() && std::fabs(baseline(last) - baseline(first)) < 0.5f) ++last;
-    const text::PlacedGlyph& a = glyphs[first];
-    const text::PlacedGlyph& b = glyphs[last - 1];
-    const float penStart = a.x - a.glyph->bearingX;
-    const float lineW = b.x - b.glyph->bearingX + b.glyph->advance - penStart;
-    float left = r.Left * scale_;
-    if (horz == TTextAlign::Center) left += (boxW - lineW) * 0.5f - penStart;
-    if (horz == TTextAlign::Trailing) left += boxW - lineW - penStart;
-    left = std::round(left);
-    for (std::size_t i = first; i < last; ++i) {
-      const text::Glyph& g = *glyphs[i].glyph;
-      if (g.width <= 0 || g.height <= 0) continue;
-      const float x0 = (left + glyphs[i].x) * inv, y0 = (top + glyphs[i].y) * inv;
-      const float x1 = x0 + g.width * inv, y1 = y0 + g.height * inv;
-      AddQuad(x0, y0, x1, y1, 0, 0, 0, 0, 0, 0, rgba, g.u0, g.v0, g.u1, g.v1, kGlyph);
-    }
-    first = last;
-  }
-}
-
-float GlRenderer::MeasureTextHeight(std::string_view utf8, float width, float fontSize,
-                                    bool wordWrap) {
-  if (!ready_) return 0;
-  atlas_.Layout(utf8, PixelSize(fontSize), wordWrap ? width * scale_ : 0, wordWrap, layout_);
-  return layout_.height / scale_;
-}
-
-void GlRenderer::Flush2D() {
-  if (batch_.empty() || !ready_) {
-    batch_.clear();
-    return;
-  }
-  const std::size_t quads = batch_.size() / 4;
-  glBindVertexArray(canvasVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-  if (batch_.size() > canvasVboCapacity_) {
-    canvasVboCapacity_ = std::max(batch_.size(), canvasVboCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVboCapacity_ * sizeof(Vertex2D)),
-                 nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)),
-                  batch_.data());
-  if (quads > canvasIboQuads_) {
-    canvasIboQuads_ = std::max(quads, canvasIboQuads_ * 2);
-    quadIndices_.clear();
-    for (std::uint32_t q = 0; q < canvasIboQuads_; ++q) {
-      const std::uint32_t b = q * 4;
-      quadIndices_.insert(quadIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(quadIndices_.size() * sizeof(std::uint32_t)),
-                 quadIndices_.data(), GL_STATIC_DRAW);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  if (atlas_.TakeDirty()) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.Size(), atlas_.Size(), GL_RED,
-                    GL_UNSIGNED_BYTE, atlas_.Pixels().data());
-  }
-  glUseProgram(canvasProgram_);
-  glUniform2f(canvasWindowSize_, windowW_, windowH_);
-  glUniform1f(canvasScale_, scale_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(-canvasOriginX_, -canvasOriginY_, drawableW_, drawableH_);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-  glBindVertexArray(0);
-  batch_.clear();
-  RENDER_CHECK_GL("2D batch");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Cached 2D image
-
-void GlRenderer::FlushOverlay2D() {
-  // A GPU draws the shapes for next to nothing; keep its path as it is.
-  if (!software_ || overlayUnsupported_ || !ready_ || batch_.empty() || overlayProgram_ == 0) {
-    overlayBatch_.clear();
-    overlayImageValid_ = false;
-    Flush2D();
-    return;
-  }
-  const bool same =
-      batch_.size() == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
-      windowH_ == overlayWindowH_ &&
-      std::memcmp(batch_.data(), overlayBatch_.data(), batch_.size() * sizeof(Vertex2D)) == 0;
-  if (!same) {
-    // Changed since the last frame: drawn directly, and remembered in case it stays.
-    overlayBatch_.assign(batch_.begin(), batch_.end());
-    overlayWindowW_ = windowW_;
-    overlayWindowH_ = windowH_;
-    overlayImageValid_ = false;
-    Flush2D();
-    return;
-  }
-  if (!overlayImageValid_) {
-    // The pixel box of every quad (anti-aliased edges stay inside their quads).
-    float left = batch_[0].x, right = left, top = batch_[0].y, bottom = top;
-    for (const Vertex2D& v : batch_) {
-      left = std::min(left, v.x);
-      right = std::max(right, v.x);
-      top = std::min(top, v.y);
-      bottom = std::max(bottom, v.y);
-    }
-    const int x0 = std::clamp(static_cast<int>(std::floor(left * scale_)), 0, drawableW_);
-    const int x1 = std::clamp(static_cast<int>(std::ceil(right * scale_)), 0, drawableW_);
-    const int y0 = std::clamp(static_cast<int>(std::floor(top * scale_)), 0, drawableH_);
-    const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * scale_)), 0, drawableH_);
-    overlayX_ = x0;
-    overlayY_ = drawableH_ - y1;
-    overlayW_ = x1 - x0;
-    overlayH_ = y1 - y0;
-    if (overlayW_ <= 0 || overlayH_ <= 0) {
-      batch_.clear();
-      return;
-    }
-    if (!overlayFbo_) {
-      glGenFramebuffers(1, &overlayFbo_);
-      glGenTextures(1, &overlayTexture_);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, overlayTexture_);
-    if (overlayW_ > overlayTextureW_ || overlayH_ > overlayTextureH_) {
-      overlayTextureW_ = std::max(overlayW_, overlayTextureW_);
-      overlayTextureH_ = std::max(overlayH_, overlayTextureH_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, overlayTextureW_, overlayTextureH_, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTexture_, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      ReleaseOverlayCache();
-      overlayUnsupported_ = true;  // no cached image on this driver: draw directly from now on
-      Flush2D();
-      return;
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Premultiplied shapes blended over transparent black leave exactly what they would add
-    // over the frame: the copy below blends the same way. The window's viewport is shifted so
-    // that the box lands at the image's origin.
-    canvasOriginX_ = overlayX_;
-    canvasOriginY_ = overlayY_;
-    Flush2D();
-    canvasOriginX_ = canvasOriginY_ = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    overlayImageValid_ = true;
-  }
-  batch_.clear();
-  DrawOverlayImage();
-}
-
-void GlRenderer::DrawOverlayImage() {
-  glViewport(0, 0, drawableW_, drawableH_);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_SCISSOR_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlayProgram_);
-  const float w = static_cast<float>(drawableW_), h = static_cast<float>(drawableH_);
-  glUniform4f(overlayRect_, overlayX_ / w * 2 - 1, overlayY_ / h * 2 - 1,
-              (overlayX_ + overlayW_) / w * 2 - 1, (overlayY_ + overlayH_) / h * 2 - 1);
-  glUniform2i(overlayOffset_, overlayX_, overlayY_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, overlayTexture_);
-  glBindVertexArray(overlayVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glBindVertexArray(0);
-  RENDER_CHECK_GL("2D image");
 }
 
 }  // namespace render

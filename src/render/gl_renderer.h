@@ -23,6 +23,7 @@
 #include "platform/context.h"
 #include "platform/gpu_resource.h"
 #include "platform/material.h"
+#include "render/damage.h"
 #include "render/steady_layer.h"
 #include "text/glyph_atlas.h"
 
@@ -50,6 +51,12 @@ class GlRenderer : public platform::TContext3D,
   // window). Software rasterisers get none: on them it doubles the cost of every frame.
   int Samples() const { return msaaSamples_; }
 
+  // Something other than this renderer drew into the window: the next frame is painted whole.
+  void ForgetLastFrame() {
+    previousValid_ = false;
+    kept_.x = -1;
+  }
+
   // The last frame's pixels, RGBA, rows top to bottom (for tests and tools; slow).
   std::vector<std::uint8_t> ReadPixels(int& w, int& h);
 
@@ -62,6 +69,9 @@ class GlRenderer : public platform::TContext3D,
   CachedObjects CachedObjectCounts() const { return cached_; }
   // Draws of the last scene that were copied from the steady layer rather than drawn.
   int DrawsFromLayer() const { return drawsFromLayer_; }
+  // Pixels the last frame painted: all of them, or once the window is known to keep the last
+  // frame in its back buffer, only those that may have changed.
+  long long PaintedPixels() const { return paintedPixels_; }
 
   // TContext3D
   void BeginScene(const platform::SceneSetup& setup) override;
@@ -107,31 +117,58 @@ class GlRenderer : public platform::TContext3D,
   };
   enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
 
+  // A frame is recorded as it is issued and painted at its end, once it is known what changed
+  // since the last one: a 2D run or a scene, in order.
+  struct FrameOp {
+    bool scene = false;
+    std::size_t begin = 0, end = 0;  // into sceneDraws_, or vertices of batch_
+    LayerFrame view;                 // a scene's camera and pixels
+    bool layered = false;            // a scene that starts from the steady layer
+  };
+
   const GpuMesh* Upload(const platform::Mesh& mesh);
   unsigned int TextureFor(const platform::TBitmap& bitmap, bool* opaque = nullptr);
   // GpuReleaseSink: called from a mesh's or image's destructor.
   void GpuResourceReleased(const platform::GpuResource* resource) override;
   void DeleteDeadObjects();
   void ReleaseCaches();
+
+  // The frame (gl_renderer_frame.cpp).
+  void Close2D();
+  void PrepareScene(FrameOp& op, bool mayUseLayer);
+  void SelectScene(const FrameOp& op);
+  void SetSceneUniforms();
+  void PaintFrame(const PixelRect& rect, bool overlayCached);
+  void PaintScene(FrameOp& op, const PixelRect& rect);
+  void ComputeDamage(bool& comparable);
+  void DiffScenes(const FrameOp& before, const FrameOp& now);
+  void Diff2D(const FrameOp& before, const FrameOp& now);
+  PixelRect QuadBox(const Vertex2D* quad) const;
+  PixelRect Footprint(const SceneDraw& draw);
+  std::uint32_t ReadPixel(int x, int y);
+  void ReadRow(int x, int y, int length, std::vector<std::uint32_t>& row);
+
   void Draw(const SceneDraw& draw);
   void DrawMeshNow(const SceneDraw& draw);
   void DrawLinesNow(const SceneDraw& draw);
   // The steady layer (software rasterisers only), in gl_renderer_layer.cpp.
   bool LayerAllowed() const;
-  bool DrawLayer();  // false: no layer on this driver, draw everything
-  bool CopyLayer();
-  // The pixels (GL rows) the draws not taken from the layer may touch; false if none.
-  bool FootprintOfTheRest(int& x0, int& y0, int& x1, int& y1);
+  bool DrawLayer(const FrameOp& op);  // false: no layer on this driver, draw everything
+  bool CopyLayer(const FrameOp& op, const PixelRect& clip);
   void ReleaseLayer();
+
+  // The 2D canvas (gl_renderer_2d.cpp).
   void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind,
                 float radius, float thickness);
   void AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW,
                float halfH, float radius, float thickness, const float rgba[4], float u0,
                float v0, float u1, float v1, Shape2D kind);
-  void Flush2D();
+  void Upload2D();  // the frame's 2D vertices and any new glyphs
+  void Draw2D(std::size_t beginVertex, std::size_t endVertex);
   // The 2D drawn last in a frame (the panel over the view): on a software rasteriser, when it is
   // the same as in the previous frame it is drawn once into a cached image and copied after.
-  void FlushOverlay2D();
+  // True when the op is to be drawn from that image.
+  bool PrepareOverlay(const FrameOp& op);
   void DrawOverlayImage();
   void ReleaseOverlayCache();
   int PixelSize(float fontSize) const;
@@ -178,22 +215,48 @@ class GlRenderer : public platform::TContext3D,
   bool overlayUnsupported_ = false;
   int canvasOriginX_ = 0, canvasOriginY_ = 0;  // pixel the 2D batch's viewport starts left/below
 
-  // The scene being drawn.
+  // The frame being recorded: its operations, the scenes' draws and the 2D vertices; and the
+  // previous frame's, to see what changed.
+  std::vector<FrameOp> ops_, previousOps_;
+  std::vector<SceneDraw> sceneDraws_, previousDraws_;
+  std::vector<Vertex2D> previousBatch_;
+  std::size_t open2D_ = 0;      // first vertex of batch_ not yet in an op
+  std::size_t sceneBegin_ = 0;  // first draw of the open scene
   bool inScene_ = false;
+  platform::SceneSetup openScene_;
+  int previousW_ = 0, previousH_ = 0;
+  float previousWindowW_ = 0, previousWindowH_ = 0;
+  bool previousValid_ = false;
+  Damage damage_;
+  std::vector<char> matched_;  // previous frame's draws already paired, while comparing scenes
+  // Whether the window's back buffer still holds the last frame when the next one starts (GL
+  // does not promise it; Mesa's software rasteriser does it). Until a pixel that each frame
+  // changes has been found intact often enough, every frame is painted whole; one pixel found
+  // different and it is painted whole for good.
+  struct {
+    int x = -1, y = -1;
+    std::uint32_t value = 0;
+    int evidence = 0;
+    bool trusted = false, distrusted = false;
+  } kept_;
+  static constexpr int kKeptEvidence = 30;
+  static constexpr int kStripLength = 256;
+  std::vector<std::uint32_t> stripBefore_, stripAfter_;
+
+  // The scene being painted.
   platform::SceneSetup scene_;
   glm::mat4 viewProj_{1};
   int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;  // its pixels, GL rows from the bottom
-  // The scene's draws in submission order, drawn at its end; translucent ones go last, sorted.
-  std::vector<SceneDraw> sceneDraws_;
   std::vector<const SceneDraw*> translucent_;
   // What stays the same from frame to frame, drawn once into a framebuffer and copied.
   SteadyLayer layer_;
   unsigned int layerFbo_ = 0, layerColor_ = 0, layerDepth_ = 0;
   int layerW_ = 0, layerH_ = 0;
   unsigned int layerDepthMask_ = 0;  // the depth (and stencil) buffers copied from the layer
-  bool layerChecked_ = false;    // a copy has been seen to work
+  bool layerChecked_ = false;        // a copy has been seen to work
   bool layerUnsupported_ = false;
   int drawsFromLayer_ = 0;
+  long long paintedPixels_ = 0;
 
   std::unordered_map<const platform::GpuResource*, GpuMesh> meshes_;
   std::unordered_map<const platform::GpuResource*, GpuTexture> textures_;

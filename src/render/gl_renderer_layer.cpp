@@ -57,7 +57,7 @@ void GlRenderer::ReleaseLayer() {
   layerChecked_ = false;
 }
 
-bool GlRenderer::DrawLayer() {
+bool GlRenderer::DrawLayer(const FrameOp& op) {
   if (!layerFbo_ || layerW_ != viewW_ || layerH_ != viewH_) {
     ReleaseLayer();
     GLbitfield depthMask = 0;
@@ -104,13 +104,10 @@ bool GlRenderer::DrawLayer() {
   glDepthFunc(GL_LESS);
   const glm::mat4 upright = viewProj_;
   viewProj_ = kUpsideDown * upright;
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
-  for (const SceneDraw& d : sceneDraws_)
-    if (d.fromLayer) Draw(d);
+  SetSceneUniforms();
+  for (std::size_t i = op.begin; i < op.end; ++i)
+    if (sceneDraws_[i].fromLayer) Draw(sceneDraws_[i]);
   viewProj_ = upright;
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(viewX_, viewY_, viewW_, viewH_);
   glEnable(GL_SCISSOR_TEST);
@@ -118,61 +115,28 @@ bool GlRenderer::DrawLayer() {
   return true;
 }
 
-bool GlRenderer::FootprintOfTheRest(int& x0, int& y0, int& x1, int& y1) {
-  float left = 1, right = -1, bottom = 1, top = -1;  // normalised device coordinates
-  for (const SceneDraw& d : sceneDraws_) {
-    if (d.fromLayer) continue;
-    const GpuMesh* gpu = Upload(*d.mesh);
-    if (!gpu) continue;
-    const glm::mat4 mvp = viewProj_ * d.model;
-    for (int corner = 0; corner < 8; ++corner) {
-      const glm::vec3 p((corner & 1) ? gpu->boundsMax.x : gpu->boundsMin.x,
-                        (corner & 2) ? gpu->boundsMax.y : gpu->boundsMin.y,
-                        (corner & 4) ? gpu->boundsMax.z : gpu->boundsMin.z);
-      const glm::vec4 clip = mvp * glm::vec4(p, 1);
-      if (clip.w <= 1e-6f) {  // reaches behind the eye: it may cover anything
-        left = bottom = -1;
-        right = top = 1;
-        break;
-      }
-      left = std::min(left, clip.x / clip.w);
-      right = std::max(right, clip.x / clip.w);
-      bottom = std::min(bottom, clip.y / clip.w);
-      top = std::max(top, clip.y / clip.w);
-    }
-  }
-  if (left > right || bottom > top) return false;
-  // A pixel of margin each side for rounding, clipped to the view.
-  auto toPixel = [](float ndc, int origin, int size, float margin) {
-    const float p = static_cast<float>(origin) + (ndc * 0.5f + 0.5f) * static_cast<float>(size);
-    return static_cast<int>(std::clamp(std::floor(p + margin), static_cast<float>(origin),
-                                       static_cast<float>(origin + size)));
-  };
-  x0 = toPixel(left, viewX_, viewW_, -1);
-  x1 = toPixel(right, viewX_, viewW_, 2);
-  y0 = toPixel(bottom, viewY_, viewH_, -1);
-  y1 = toPixel(top, viewY_, viewH_, 2);
-  return x1 > x0 && y1 > y0;
-}
-
-bool GlRenderer::CopyLayer() {
+// Copies the layer's pixels within clip (window pixels, inside the view) into the window.
+bool GlRenderer::CopyLayer(const FrameOp& op, const PixelRect& clip) {
   if (!layerChecked_)
     while (glGetError() != GL_NO_ERROR) {
     }
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // Source rows reversed: the layer is upside down.
-  glBlitFramebuffer(0, viewH_, viewW_, 0, viewX_, viewY_, viewX_ + viewW_, viewY_ + viewH_,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // The layer's row r is the view's row viewH - 1 - r: source rows run the other way.
+  auto blit = [&](const PixelRect& r, GLbitfield buffers) {
+    const int sx0 = r.x0 - viewX_, sx1 = r.x1 - viewX_;
+    const int sy0 = viewH_ - (r.y0 - viewY_), sy1 = viewH_ - (r.y1 - viewY_);
+    glBlitFramebuffer(sx0, sy0, sx1, sy1, r.x0, r.y0, r.x1, r.y1, buffers, GL_NEAREST);
+  };
+  blit(clip, GL_COLOR_BUFFER_BIT);
   // Depth is read only where the rest is drawn; copying it there alone saves a pass over the
   // whole view. Elsewhere the window keeps an older depth that nothing tests against.
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (FootprintOfTheRest(x0, y0, x1, y1)) {
-    const int sx0 = x0 - viewX_, sx1 = x1 - viewX_;
-    const int sy0 = viewH_ - (y0 - viewY_), sy1 = viewH_ - (y1 - viewY_);
-    glBlitFramebuffer(sx0, sy0, sx1, sy1, x0, y0, x1, y1, layerDepthMask_, GL_NEAREST);
-  }
+  PixelRect rest;
+  for (std::size_t i = op.begin; i < op.end; ++i)
+    if (!sceneDraws_[i].fromLayer) rest = rest.Union(sceneDraws_[i].footprint);
+  rest = rest.Intersection(clip);
+  if (!rest.Empty()) blit(rest, layerDepthMask_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glEnable(GL_SCISSOR_TEST);
   if (!layerChecked_) {

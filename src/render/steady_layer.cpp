@@ -27,7 +27,7 @@ SteadyLayer::SteadyLayer() {
   matched_.reserve(64);
 }
 
-SteadyLayer::Use SteadyLayer::Plan(const LayerFrame& frame, std::vector<SceneDraw>& draws) {
+SteadyLayer::Use SteadyLayer::Plan(const LayerFrame& frame, std::span<SceneDraw> draws) {
   // A different camera, light or view rectangle changes every pixel: start counting again.
   const bool sameFrame = frame == layerFrame_;
   if (!sameFrame) previous_.clear();

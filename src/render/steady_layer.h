@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +15,7 @@
 #include "platform/context.h"
 #include "platform/material.h"
 #include "platform/mesh.h"
+#include "render/damage.h"
 
 namespace render {
 
@@ -35,6 +37,7 @@ struct SceneDraw {
   bool opaque = false;
   bool translucent = false;  // blended over what lies behind: drawn last, farthest first
   float distance2 = 0;       // from the eye, for that order
+  PixelRect footprint;       // the window pixels it may cover
 
   // Bookkeeping of the plan.
   int steadyFrames = 0;    // consecutive earlier frames with this very draw
@@ -67,7 +70,7 @@ class SteadyLayer {
 
   // Plans this frame: counts how long each draw has stayed the same (matching draws of the same
   // mesh in the previous frame), marks the draws the layer holds and says what to do.
-  Use Plan(const LayerFrame& frame, std::vector<SceneDraw>& draws);
+  Use Plan(const LayerFrame& frame, std::span<SceneDraw> draws);
   // The layer's pixels are lost (resized, released, failed): the next plan redraws it.
   void Forget();
 

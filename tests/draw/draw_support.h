@@ -98,6 +98,8 @@ class DrawTest : public ::testing::Test {
     ASSERT_TRUE(env.Ok()) << env.Error();
     ASSERT_EQ(env.Window().DrawableWidth(), kWindowW);
     ASSERT_EQ(env.Window().DrawableHeight(), kWindowH);
+    // Each test starts from a frame painted whole, whatever the last one left in the window.
+    env.Renderer().ForgetLastFrame();
   }
 
   render::GlRenderer& R() { return DrawEnvironment::Get().Renderer(); }

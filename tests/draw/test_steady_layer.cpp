@@ -189,6 +189,7 @@ TEST_F(DrawTest, FramesFromTheSteadyLayerLookLikeFramesDrawnWhole) {
     const Image layered = Frame([&](render::GlRenderer& r) { scene(r, frame); });
     if (R().DrawsFromLayer() > 0) ++framesFromLayer;
     const Image drawn = reference(frame);
+    R().ForgetLastFrame();  // the reference drew over its frame
     ASSERT_EQ(layered.rgba.size(), drawn.rgba.size());
     int differing = 0, largest = 0;
     for (std::size_t i = 0; i < drawn.rgba.size(); i += 4) {
