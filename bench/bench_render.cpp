@@ -106,8 +106,10 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SkipWithError("the window did not get the size asked for");
     return;
   }
-  // Warm-up: shaders, mesh and texture uploads, the glyph atlas, the 3D text.
-  for (int i = 0; i < 30; ++i) {
+  // Warm-up: shaders, mesh and texture uploads, the glyph atlas, the 3D text; and on a software
+  // rasteriser, the frames it takes to trust that the window keeps the last frame, after which
+  // it compiles the variants that partial frames use.
+  for (int i = 0; i < 150; ++i) {
     rig.AdvanceToNextPaint();
     rig.Frame();
   }

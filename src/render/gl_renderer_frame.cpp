@@ -253,8 +253,11 @@ void GlRenderer::PaintScene(FrameOp& op, const PixelRect& rect) {
   }
   // Translucent draws last, farthest first, so each blends over everything behind it; equal
   // distances keep the order they came in.
-  std::stable_sort(translucent_.begin(), translucent_.end(),
-                   [](const SceneDraw* a, const SceneDraw* b) { return a->distance2 > b->distance2; });
+  // (std::sort with the draws' places as the tie-break: stable_sort would allocate.)
+  std::sort(translucent_.begin(), translucent_.end(), [](const SceneDraw* a, const SceneDraw* b) {
+    if (a->distance2 != b->distance2) return a->distance2 > b->distance2;
+    return a < b;
+  });
   for (const SceneDraw* d : translucent_) Draw(*d);
   translucent_.clear();
   glDisable(GL_DEPTH_TEST);
