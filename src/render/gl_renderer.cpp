@@ -656,15 +656,20 @@ void HalveImage(const std::vector<std::uint8_t>& from, int w, int h, std::vector
 }  // namespace
 
 // The mip chain is built here rather than by glGenerateMipmap: a software GL compiles a blit
-// program for that call, which costs the first frame about a tenth of a second.
-void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap) {
+// program for that call, which costs the first frame about a tenth of a second. With storage
+// made beforehand each level is copied into it; otherwise each level defines its own.
+void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap, bool intoStorage) {
   std::vector<std::uint8_t> level, next;
   int w = bitmap.width, h = bitmap.height;
   for (int index = 1; w > 1 || h > 1; ++index) {
     int nw = 0, nh = 0;
     // The first halving reads the image itself rather than a copy of it.
     HalveImage(index == 1 ? bitmap.rgba : level, w, h, next, nw, nh);
-    glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    if (intoStorage)
+      glTexSubImage2D(GL_TEXTURE_2D, index, 0, 0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    else
+      glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   next.data());
     level.swap(next);
     w = nw;
     h = nh;
@@ -682,17 +687,30 @@ unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap, bool* opaqu
     if (opaque) *opaque = texture.opaque;
     return texture.id;
   }
+  // Storage for the whole chain at once, where the driver has it: level by level, a driver may
+  // hold each level apart and then copy them all into one texture, twice the memory at start.
+  const bool storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
   if (added) {
-    glGenTextures(1, &texture.id);
     cached_.textures += 1;
     bitmap.AttachReleaseSink(this);
+  } else if (storage) {
+    glDeleteTextures(1, &texture.id);  // storage once made keeps its size: a new texture
   }
+  if (added || storage) glGenTextures(1, &texture.id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, bitmap.rgba.data());
-  UploadMipLevels(bitmap);
+  if (storage) {
+    int levels = 1;
+    while ((std::max(bitmap.width, bitmap.height) >> levels) > 0) ++levels;
+    glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, bitmap.width, bitmap.height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.width, bitmap.height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, bitmap.rgba.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, bitmap.rgba.data());
+  }
+  UploadMipLevels(bitmap, storage);
   // Blending two mip levels doubles a software rasteriser's texture work on every pixel of
   // the table; the nearest level alone looks the same on the table's fine grain.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,

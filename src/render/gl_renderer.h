@@ -154,7 +154,7 @@ class GlRenderer : public platform::TContext3D,
   // The steady layer (software rasterisers only), in gl_renderer_layer.cpp.
   bool LayerAllowed() const;
   bool DrawLayer(const FrameOp& op);  // false: no layer on this driver, draw everything
-  bool CopyLayer(const FrameOp& op, const PixelRect& clip);
+  void CopyLayer(const PixelRect& clip);
   void ReleaseLayer();
 
   // The 2D canvas (gl_renderer_2d.cpp).
@@ -180,7 +180,7 @@ class GlRenderer : public platform::TContext3D,
   int msaaSamples_ = 0, msaaW_ = 0, msaaH_ = 0;
   bool software_ = false;  // a software rasteriser: every sample and filter tap costs CPU
   bool BindMsaaTarget(int w, int h);
-  void UploadMipLevels(const platform::TBitmap& bitmap);
+  void UploadMipLevels(const platform::TBitmap& bitmap, bool intoStorage);
   void ReleaseMsaaTarget();
   int drawableW_ = 0, drawableH_ = 0;
   float windowW_ = 1, windowH_ = 1, scale_ = 1;
@@ -250,10 +250,9 @@ class GlRenderer : public platform::TContext3D,
   std::vector<const SceneDraw*> translucent_;
   // What stays the same from frame to frame, drawn once into a framebuffer and copied.
   SteadyLayer layer_;
-  unsigned int layerFbo_ = 0, layerColor_ = 0, layerDepth_ = 0;
+  unsigned int layerFbo_ = 0, layerColor_ = 0, layerDepth_ = 0, layerProgram_ = 0;
+  int layerRect_ = -1, layerView_ = -1;
   int layerW_ = 0, layerH_ = 0;
-  unsigned int layerDepthMask_ = 0;  // the depth (and stencil) buffers copied from the layer
-  bool layerChecked_ = false;        // a copy has been seen to work
   bool layerUnsupported_ = false;
   int drawsFromLayer_ = 0;
   long long paintedPixels_ = 0;

@@ -230,11 +230,9 @@ void GlRenderer::PaintScene(FrameOp& op, const PixelRect& rect) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
   SetSceneUniforms();
-  if (op.layered && !CopyLayer(op, clip)) {
-    op.layered = false;
-    for (std::size_t i = op.begin; i < op.end; ++i) sceneDraws_[i].fromLayer = false;
-  }
-  if (!op.layered) {
+  if (op.layered) {
+    CopyLayer(clip);
+  } else {
     const Rgba clear = Unpack(scene_.clearColor);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);

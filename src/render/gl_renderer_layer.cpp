@@ -1,11 +1,10 @@
-// The steady layer's GL side: a framebuffer the size of the 3D view holding the colour and depth
-// of the draws that stayed the same, copied into the window at the start of each scene. Only on
-// a software rasteriser, where shading the table again costs more than copying it; a GPU draws
-// the whole scene as before.
+// The steady layer's GL side: colour and depth textures the size of the 3D view holding the draws
+// that stayed the same, copied into the window at the start of each scene by one draw. Only on a
+// software rasteriser, where shading the table again costs more than copying it; a GPU draws the
+// whole scene as before.
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <cmath>
+#include <string>
 
 #include "render/gl_renderer.h"
 #include "render/shader.h"
@@ -19,27 +18,39 @@ namespace {
 // the layer's pixels then come out of the rasteriser exactly as they would in the window.
 const glm::mat4 kUpsideDown(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
-// The layer's depth buffer must have the window's format, or the copy is refused. 0 when the
-// window's format is not one we know.
-GLenum WindowDepthFormat(GLbitfield* mask) {
-  GLint depth = 0, stencil = 0, type = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
-                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL,
-                                        GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
-  if (depth > 0)
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
-                                          GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &type);
-  *mask = GL_DEPTH_BUFFER_BIT | (stencil > 0 ? GL_STENCIL_BUFFER_BIT : 0);
-  const bool real = type == GL_FLOAT;
-  if (depth == 24 && stencil == 8) return GL_DEPTH24_STENCIL8;
-  if (depth == 32 && stencil == 8 && real) return GL_DEPTH32F_STENCIL8;
-  if (stencil != 0) return 0;
-  if (depth == 16) return GL_DEPTH_COMPONENT16;
-  if (depth == 24) return GL_DEPTH_COMPONENT24;
-  if (depth == 32) return real ? GL_DEPTH_COMPONENT32F : GL_DEPTH_COMPONENT32;
-  return 0;
+// The copy is a draw rather than glBlitFramebuffer: a software rasteriser finishes its work in
+// progress and wakes its threads whenever a blit switches framebuffers, twice per blit.
+constexpr const char* kCopyVertex = R"(#version 330 core
+uniform vec4 uRect;  // left, bottom, right, top in clip space
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) != 0 ? uRect.z : uRect.x,
+                     (gl_VertexID & 2) != 0 ? uRect.w : uRect.y);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCopyFragment = R"(#version 330 core
+uniform sampler2D uColour;
+uniform sampler2D uDepth;
+uniform ivec3 uView;  // the view's left and bottom pixel, and its height
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy) - uView.xy;
+  p.y = uView.z - 1 - p.y;  // the layer is upside down
+  fragColor = texelFetch(uColour, p, 0);
+  gl_FragDepth = texelFetch(uDepth, p, 0).r;
+}
+)";
+
+unsigned int MakeTexture(GLenum format, GLenum pixelFormat, GLenum type, int w, int h) {
+  unsigned int texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, pixelFormat, type, nullptr);
+  // Read texel for texel; without mip levels the texture must not ask for them.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return texture;
 }
 
 }  // namespace
@@ -50,35 +61,40 @@ bool GlRenderer::LayerAllowed() const {
 
 void GlRenderer::ReleaseLayer() {
   if (layerFbo_) glDeleteFramebuffers(1, &layerFbo_);
-  if (layerColor_) glDeleteRenderbuffers(1, &layerColor_);
-  if (layerDepth_) glDeleteRenderbuffers(1, &layerDepth_);
-  layerFbo_ = layerColor_ = layerDepth_ = 0;
+  if (layerColor_) glDeleteTextures(1, &layerColor_);
+  if (layerDepth_) glDeleteTextures(1, &layerDepth_);
+  if (layerProgram_) glDeleteProgram(layerProgram_);
+  layerFbo_ = layerColor_ = layerDepth_ = layerProgram_ = 0;
   layerW_ = layerH_ = 0;
-  layerChecked_ = false;
 }
 
 bool GlRenderer::DrawLayer(const FrameOp& op) {
-  if (!layerFbo_ || layerW_ != viewW_ || layerH_ != viewH_) {
-    ReleaseLayer();
-    GLbitfield depthMask = 0;
-    const GLenum depthFormat = WindowDepthFormat(&depthMask);
-    if (depthFormat == 0) {
+  if (!layerProgram_) {
+    std::string error;
+    layerProgram_ = BuildProgram("layer copy", kCopyVertex, kCopyFragment, &error);
+    if (!layerProgram_) {
       layerUnsupported_ = true;
       return false;
     }
+    layerRect_ = glGetUniformLocation(layerProgram_, "uRect");
+    layerView_ = glGetUniformLocation(layerProgram_, "uView");
+    glUseProgram(layerProgram_);
+    glUniform1i(glGetUniformLocation(layerProgram_, "uColour"), 0);
+    glUniform1i(glGetUniformLocation(layerProgram_, "uDepth"), 1);
+  }
+  if (!layerFbo_ || layerW_ != viewW_ || layerH_ != viewH_) {
+    if (layerFbo_) glDeleteFramebuffers(1, &layerFbo_);
+    if (layerColor_) glDeleteTextures(1, &layerColor_);
+    if (layerDepth_) glDeleteTextures(1, &layerDepth_);
+    glActiveTexture(GL_TEXTURE0);
+    layerColor_ = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, viewW_, viewH_);
+    // The window's depth has 24 bits: the same quantisation makes the same depth test.
+    layerDepth_ = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, viewW_,
+                              viewH_);
     glGenFramebuffers(1, &layerFbo_);
-    glGenRenderbuffers(1, &layerColor_);
-    glGenRenderbuffers(1, &layerDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, layerColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewW_, viewH_);
-    glBindRenderbuffer(GL_RENDERBUFFER, layerDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, viewW_, viewH_);
     glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                              (depthMask & GL_STENCIL_BUFFER_BIT) ? GL_DEPTH_STENCIL_ATTACHMENT
-                                                                  : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, layerDepth_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerColor_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layerDepth_, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
@@ -88,7 +104,6 @@ bool GlRenderer::DrawLayer(const FrameOp& op) {
     }
     layerW_ = viewW_;
     layerH_ = viewH_;
-    layerDepthMask_ = depthMask;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
   glViewport(0, 0, viewW_, viewH_);
@@ -98,8 +113,8 @@ bool GlRenderer::DrawLayer(const FrameOp& op) {
                static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
                static_cast<float>((c >> 24) & 0xFF) / 255.0f);
   glDepthMask(GL_TRUE);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   const glm::mat4 upright = viewProj_;
@@ -110,45 +125,35 @@ bool GlRenderer::DrawLayer(const FrameOp& op) {
   viewProj_ = upright;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(viewX_, viewY_, viewW_, viewH_);
-  glEnable(GL_SCISSOR_TEST);
   RENDER_CHECK_GL("steady layer");
   return true;
 }
 
-// Copies the layer's pixels within clip (window pixels, inside the view) into the window.
-bool GlRenderer::CopyLayer(const FrameOp& op, const PixelRect& clip) {
-  if (!layerChecked_)
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // The layer's row r is the view's row viewH - 1 - r: source rows run the other way.
-  auto blit = [&](const PixelRect& r, GLbitfield buffers) {
-    const int sx0 = r.x0 - viewX_, sx1 = r.x1 - viewX_;
-    const int sy0 = viewH_ - (r.y0 - viewY_), sy1 = viewH_ - (r.y1 - viewY_);
-    glBlitFramebuffer(sx0, sy0, sx1, sy1, r.x0, r.y0, r.x1, r.y1, buffers, GL_NEAREST);
-  };
-  blit(clip, GL_COLOR_BUFFER_BIT);
-  // Depth is read only where the rest is drawn; copying it there alone saves a pass over the
-  // whole view. Elsewhere the window keeps an older depth that nothing tests against.
-  PixelRect rest;
-  for (std::size_t i = op.begin; i < op.end; ++i)
-    if (!sceneDraws_[i].fromLayer) rest = rest.Union(sceneDraws_[i].footprint);
-  rest = rest.Intersection(clip);
-  if (!rest.Empty()) blit(rest, layerDepthMask_);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glEnable(GL_SCISSOR_TEST);
-  if (!layerChecked_) {
-    // A driver that refuses the copy draws every frame whole.
-    if (glGetError() != GL_NO_ERROR) {
-      ReleaseLayer();
-      layerUnsupported_ = true;
-      return false;
-    }
-    layerChecked_ = true;
-  }
-  return true;
+// Copies the layer's colour and depth within clip (window pixels, inside the view) into the
+// window; the caller's scissor is clip.
+void GlRenderer::CopyLayer(const PixelRect& clip) {
+  glViewport(0, 0, drawableW_, drawableH_);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(layerProgram_);
+  const float w = static_cast<float>(drawableW_), h = static_cast<float>(drawableH_);
+  glUniform4f(layerRect_, static_cast<float>(clip.x0) / w * 2 - 1,
+              static_cast<float>(clip.y0) / h * 2 - 1, static_cast<float>(clip.x1) / w * 2 - 1,
+              static_cast<float>(clip.y1) / h * 2 - 1);
+  glUniform3i(layerView_, viewX_, viewY_, viewH_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, layerDepth_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layerColor_);
+  glBindVertexArray(overlayVao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindVertexArray(0);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_BLEND);
+  glViewport(viewX_, viewY_, viewW_, viewH_);
+  RENDER_CHECK_GL("steady layer copy");
 }
 
 }  // namespace render

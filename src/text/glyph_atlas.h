@@ -28,7 +28,10 @@ struct TextLayout {
 
 class GlyphAtlas {
  public:
-  explicit GlyphAtlas(int size = 1024);
+  // 512 x 512 holds over a thousand glyphs at the panel's sizes (a few hundred at twice the
+  // display scale) while the game uses about a hundred; 1024 x 1024 would cost 1.5 MB more
+  // (this image and the renderer's copy of it).
+  explicit GlyphAtlas(int size = 512);
   // Opens the default font; false and *error when there is none.
   bool Init(std::string* error = nullptr);
 

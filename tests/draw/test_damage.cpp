@@ -106,6 +106,9 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
     r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
     r.BeginScene(HandCamera());
     r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slabColour.get(), 1);
+    // Off centre, so that a picture turned over would show.
+    r.DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), glm::vec3(-1, -1.3f, -0.4f)), glm::vec3(0.4f)),
+               glassColour.get(), 1);
     const float t = std::abs(std::fmod(static_cast<float>(frame) / 30.0f, 2.0f) - 1.0f);
     glm::mat4 mover = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
     mover = glm::rotate(mover, 3.0f * t, glm::vec3(0.3f, 1, 0.2f));
@@ -127,16 +130,22 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
   };
   auto checked = [](int frame) { return frame % 6 == 5 || frame == kFrames - 1; };
 
-  // Both renderers share the window, so the whole frames are drawn first and kept.
+  // Both renderers share the window, so the frames drawn whole come first and are kept.
   std::map<int, Image> whole;
   {
     render::GlRenderer painter;
     std::string error;
     ASSERT_TRUE(painter.Init(&error)) << error;
     for (int frame = 0; frame < kFrames; ++frame) {
+      // An empty scene first: nothing has stayed, so nothing comes from the steady layer.
+      painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+      painter.BeginScene(HandCamera());
+      painter.EndScene();
+      painter.EndFrame();
       painter.ForgetLastFrame();
       frameOf(painter, frame);
       EXPECT_EQ(painter.PaintedPixels(), kWindowW * kWindowH);
+      EXPECT_EQ(painter.DrawsFromLayer(), 0);
       if (checked(frame)) whole[frame] = readBack(painter);
     }
   }

@@ -154,6 +154,9 @@ TEST_F(DrawTest, FramesFromTheSteadyLayerLookLikeFramesDrawnWhole) {
   auto scene = [&](render::GlRenderer& r, int frame) {
     r.BeginScene(HandCamera());
     r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slabColour.get(), 1);
+    // Off centre, so that a picture turned over would show.
+    r.DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), glm::vec3(-1, -1.3f, -0.4f)), glm::vec3(0.4f)),
+               glassColour.get(), 1);
     const float t = static_cast<float>(frame) / 24.0f;
     glm::mat4 mover = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
     mover = glm::rotate(mover, 2.0f * t, glm::vec3(0.3f, 1, 0.2f));
