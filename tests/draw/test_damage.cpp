@@ -175,3 +175,44 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
   // (a few dozen frames), frames paint only around what moved.
   EXPECT_GE(partialFrames, kFrames / 3);
 }
+
+TEST_F(DrawTest, AWindowThatLostTheLastFrameIsPaintedWholeFromThenOn) {
+  auto colour = Lit(0xFF7FFFD4);
+  const platform::Mesh& cube = platform::UnitCubeMesh();
+  auto frameOf = [&](render::GlRenderer& r, int frame) {
+    r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+    r.BeginScene(HandCamera());
+    const float x = -1.5f + 0.05f * static_cast<float>(frame % 60);
+    r.DrawMesh(cube, glm::translate(glm::mat4(1), glm::vec3(x, 0, 0)), colour.get(), 1);
+    r.EndScene();
+    r.EndFrame();
+  };
+  render::GlRenderer painter;
+  std::string error;
+  ASSERT_TRUE(painter.Init(&error)) << error;
+  int frame = 0;
+  do {
+    frameOf(painter, frame++);
+  } while (painter.PaintedPixels() >= kWindowW * kWindowH && frame < 200);
+  ASSERT_LT(painter.PaintedPixels(), kWindowW * kWindowH) << "never trusted the window";
+
+  // Someone else paints the window red, unknown to the painter (as a driver that hands back
+  // another buffer would).
+  render::GlRenderer other;
+  ASSERT_TRUE(other.Init(&error)) << error;
+  other.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+  other.FillRect({0, 0, kWindowW, kWindowH}, 0xFFFF0000);
+  other.EndFrame();
+
+  for (int i = 0; i < 3; ++i, ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << i << " after");
+    frameOf(painter, frame);
+    EXPECT_EQ(painter.PaintedPixels(), kWindowW * kWindowH);
+    Image image;
+    image.rgba = painter.ReadPixels(image.w, image.h);
+    int red = 0;
+    for (std::size_t p = 0; p < image.rgba.size(); p += 4)
+      red += image.rgba[p] == 255 && image.rgba[p + 1] == 0 && image.rgba[p + 2] == 0;
+    EXPECT_EQ(red, 0);
+  }
+}
