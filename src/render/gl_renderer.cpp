@@ -1,5 +1,5 @@
-// The OpenGL back end: lit meshes, unlit lines, and a batched 2D canvas (shapes with
-// anti-aliased coverage computed per pixel, text from the glyph atlas).
+// The OpenGL back end: set-up, the scene's draws (lit meshes, unlit lines) and the uploads of
+// meshes and images. The 2D canvas is in gl_renderer_2d.cpp, the frame in gl_renderer_frame.cpp.
 #include "render/gl_renderer.h"
 
 #include <epoxy/gl.h>
@@ -151,16 +151,8 @@ void main() {
 }
 )";
 
-// Copies the cached 2D image texel for pixel: no filtering, so the copy is exact.
-constexpr const char* kOverlayVertex = R"(#version 330 core
-uniform vec4 uRect;  // left, bottom, right, top in clip space
-void main() {
-  vec2 corner = vec2((gl_VertexID & 1) != 0 ? uRect.z : uRect.x,
-                     (gl_VertexID & 2) != 0 ? uRect.w : uRect.y);
-  gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
+// Copies the cached 2D image texel for pixel (over kRectVertexShader): no filtering, so the
+// copy is exact.
 constexpr const char* kOverlayFragment = R"(#version 330 core
 uniform sampler2D uImage;
 uniform ivec2 uOffset;
@@ -279,7 +271,7 @@ bool GlRenderer::Init(std::string* error) {
   if (meshProgram_) lineProgram_ = BuildProgram("line", kLineVertex, kLineFragment, error);
   if (lineProgram_) canvasProgram_ = BuildProgram("2D", kCanvasVertex, kCanvasFragment, error);
   if (canvasProgram_)
-    overlayProgram_ = BuildProgram("2D image", kOverlayVertex, kOverlayFragment, error);
+    overlayProgram_ = BuildProgram("2D image", kRectVertexShader, kOverlayFragment, error);
   if (!canvasProgram_) {
     Release();
     return false;

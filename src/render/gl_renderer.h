@@ -2,14 +2,18 @@
 // lit per vertex (Blinn-Phong), textured per pixel and blended premultiplied, translucent ones
 // after the opaque ones; 2D shapes and text are batched and drawn over the 3D picture in window
 // units.
+// A frame is recorded between BeginFrame and EndFrame and painted at its end. On a GPU it is
+// painted whole. On a software rasteriser only the rectangles around what changed since the
+// last frame are painted, once the window has been seen to keep the last frame, and draws that
+// stay the same come from a cached layer (gl_renderer_frame.cpp, gl_renderer_layer.cpp).
 // Meshes and images follow one rule: the first draw uploads one and registers the renderer as
 // its release sink; the upload is reused while the object's stamp (never reused in the process)
-// is the uploaded one, refilled in place when the stamp differs, and dropped when the object
-// dies. A death only moves the GL names to a list that the next BeginFrame (or the renderer's
-// own end) deletes, so objects may die with no context current and deaths make no GL call.
+// is the uploaded one, made again when the stamp differs, and dropped when the object dies. A
+// death only moves the GL names to a list that the next BeginFrame (or the renderer's own end)
+// deletes, so objects may die with no context current and deaths make no GL call.
 // Deaths must happen on the drawing thread. An object is held by one renderer at a time (a
 // second one drawing it takes it over), and a renderer that goes first detaches the living.
-// Steady frames allocate nothing: entries are made on first upload, the list is reserved.
+// Steady frames allocate nothing: entries are made on first upload, the lists are reserved.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +48,9 @@ class GlRenderer : public platform::TContext3D,
   bool Init(std::string* error);
 
   // A frame covers the whole drawable, cleared to black. scale = drawable pixels per window unit.
+  // Nothing is drawn until EndFrame.
   void BeginFrame(int drawableW, int drawableH, float windowW, float windowH);
-  void EndFrame();  // draws what the 2D batch still holds
+  void EndFrame();  // paints the frame
   float Scale() const { return scale_; }
   // Samples of the multisampled target the frames are drawn into (0: drawn straight to the
   // window). Software rasterisers get none: on them it doubles the cost of every frame.

@@ -18,17 +18,9 @@ namespace {
 // the layer's pixels then come out of the rasteriser exactly as they would in the window.
 const glm::mat4 kUpsideDown(1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 
-// The copy is a draw rather than glBlitFramebuffer: a software rasteriser finishes its work in
-// progress and wakes its threads whenever a blit switches framebuffers, twice per blit.
-constexpr const char* kCopyVertex = R"(#version 330 core
-uniform vec4 uRect;  // left, bottom, right, top in clip space
-void main() {
-  vec2 corner = vec2((gl_VertexID & 1) != 0 ? uRect.z : uRect.x,
-                     (gl_VertexID & 2) != 0 ? uRect.w : uRect.y);
-  gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
-
+// The copy is a draw (over kRectVertexShader) rather than glBlitFramebuffer: a software
+// rasteriser finishes its work in progress and wakes its threads whenever a blit switches
+// framebuffers, twice per blit.
 constexpr const char* kCopyFragment = R"(#version 330 core
 uniform sampler2D uColour;
 uniform sampler2D uDepth;
@@ -71,7 +63,7 @@ void GlRenderer::ReleaseLayer() {
 bool GlRenderer::DrawLayer(const FrameOp& op) {
   if (!layerProgram_) {
     std::string error;
-    layerProgram_ = BuildProgram("layer copy", kCopyVertex, kCopyFragment, &error);
+    layerProgram_ = BuildProgram("layer copy", kRectVertexShader, kCopyFragment, &error);
     if (!layerProgram_) {
       layerUnsupported_ = true;
       return false;

@@ -10,6 +10,15 @@
 
 namespace render {
 
+const char* const kRectVertexShader = R"(#version 330 core
+uniform vec4 uRect;  // left, bottom, right, top in clip space
+void main() {
+  vec2 corner = vec2((gl_VertexID & 1) != 0 ? uRect.z : uRect.x,
+                     (gl_VertexID & 2) != 0 ? uRect.w : uRect.y);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
 namespace {
 
 // The driver's log as the end of one sentence: drivers write a line per message, and the game

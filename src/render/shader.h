@@ -10,6 +10,10 @@ namespace render {
 unsigned int BuildProgram(const char* what, const char* vertexSource, const char* fragmentSource,
                           std::string* error);
 
+// The vertex stage of a program that fills a rectangle: four vertices with no attributes, drawn
+// as a triangle strip, placed by `uniform vec4 uRect` (left, bottom, right, top in clip space).
+extern const char* const kRectVertexShader;
+
 // Reports any pending GL error on stderr, naming the step; compiled only into debug builds.
 #ifndef NDEBUG
 void CheckGlError(const char* step);

@@ -119,6 +119,8 @@ class DrawTest : public ::testing::Test {
     return image;
   }
 
+
+ public:
   // A camera at (0, 0, -5) looking at the origin, screen Y down (as the game's scene frame),
   // over the whole window.
   static platform::SceneSetup HandCamera() {

@@ -10,6 +10,7 @@
 #include "draw_support.h"
 #include "platform/unit_meshes.h"
 #include "render/damage.h"
+#include "steady_scene.h"
 
 using namespace draw_testing;
 using render::Damage;
@@ -80,53 +81,19 @@ TEST(Damage, ManyRectanglesAreMergedIntoAFewThatStillCoverThem) {
 // ---------------------------------------------------------------------------------------------
 // Frames painted where they changed
 
-namespace {
-
-std::unique_ptr<platform::TLightMaterialSource> Lit(platform::TAlphaColor diffuse) {
-  auto m = std::make_unique<platform::TLightMaterialSource>();
-  m->Diffuse = diffuse;
-  m->Ambient = 0xFF202020;
-  m->Specular = 0xFF606060;
-  m->Shininess = 20;
-  return m;
-}
-
-}  // namespace
-
 TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
-  auto slabColour = Lit(0xFFFF7F50);
-  auto moverColour = Lit(0xFF7FFFD4);
-  auto glassColour = Lit(0xFFFFFFFF);
-  const platform::Mesh& cube = platform::UnitCubeMesh();
+  SteadyScene scene;
   constexpr int kFrames = 90;
-  // A slab that stays (it changes colour once), a cube sweeping through it and back, a
-  // translucent cube that stays, a panel whose text changes now and then and a dot moving on it.
+  // The scene with the slab changing colour once, and a panel whose text changes now and then
+  // with a dot moving on it.
   auto frameOf = [&](render::GlRenderer& r, int frame) {
-    slabColour->Diffuse = frame < 60 ? 0xFFFF7F50 : 0xFF6495ED;
-    r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
-    r.BeginScene(HandCamera());
-    r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slabColour.get(), 1);
-    // Off centre, so that a picture turned over would show.
-    r.DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), glm::vec3(-1, -1.3f, -0.4f)), glm::vec3(0.4f)),
-               glassColour.get(), 1);
-    const float t = std::abs(std::fmod(static_cast<float>(frame) / 30.0f, 2.0f) - 1.0f);
-    glm::mat4 mover = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
-    mover = glm::rotate(mover, 3.0f * t, glm::vec3(0.3f, 1, 0.2f));
-    r.DrawMesh(cube, glm::scale(mover, glm::vec3(0.8f)), moverColour.get(), 1);
-    r.DrawMesh(cube, glm::translate(glm::mat4(1), glm::vec3(0.8f, -0.8f, -1)), glassColour.get(),
-               0.5f);
-    r.EndScene();
+    scene.slab->Diffuse = frame < 60 ? 0xFFFF7F50 : 0xFF6495ED;
+    scene.Draw(r, frame);
     r.FillRect({0, 500, 345, 540}, 0xFF202830, 4);
-    r.FillEllipse({10.0f + 3.0f * static_cast<float>(frame % 50), 510, 30.0f + 3.0f * static_cast<float>(frame % 50), 530},
-                  0xC0FFFFFF);
+    const float dot = 10.0f + 3.0f * static_cast<float>(frame % 50);
+    r.FillEllipse({dot, 510, dot + 20, 530}, 0xC0FFFFFF);
     r.DrawText(std::to_string(frame / 10) + " : 0", {100, 505, 245, 535}, 14, 0xFFFFFFFF,
                platform::TTextAlign::Center, platform::TTextAlign::Center, false);
-    r.EndFrame();
-  };
-  auto readBack = [](render::GlRenderer& r) {
-    Image image;
-    image.rgba = r.ReadPixels(image.w, image.h);
-    return image;
   };
   auto checked = [](int frame) { return frame % 6 == 5 || frame == kFrames - 1; };
 
@@ -136,18 +103,8 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
     render::GlRenderer painter;
     std::string error;
     ASSERT_TRUE(painter.Init(&error)) << error;
-    for (int frame = 0; frame < kFrames; ++frame) {
-      // An empty scene first: nothing has stayed, so nothing comes from the steady layer.
-      painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
-      painter.BeginScene(HandCamera());
-      painter.EndScene();
-      painter.EndFrame();
-      painter.ForgetLastFrame();
-      frameOf(painter, frame);
-      EXPECT_EQ(painter.PaintedPixels(), kWindowW * kWindowH);
-      EXPECT_EQ(painter.DrawsFromLayer(), 0);
-      if (checked(frame)) whole[frame] = readBack(painter);
-    }
+    for (int frame = 0; frame < kFrames; ++frame)
+      if (checked(frame)) whole[frame] = DrawnWhole(painter, [&](auto& r) { frameOf(r, frame); });
   }
 
   render::GlRenderer painter;
@@ -155,21 +112,15 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
   ASSERT_TRUE(painter.Init(&error)) << error;
   int partialFrames = 0;
   for (int frame = 0; frame < kFrames; ++frame) {
+    painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
     frameOf(painter, frame);
+    painter.EndFrame();
     if (painter.PaintedPixels() < kWindowW * kWindowH / 2) ++partialFrames;
     if (!checked(frame)) continue;
     SCOPED_TRACE(testing::Message() << "frame " << frame);
-    const Image image = readBack(painter);
-    const Image& expected = whole[frame];
-    ASSERT_EQ(image.rgba.size(), expected.rgba.size());
-    int differing = 0, largest = 0;
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-      int d = 0;
-      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(image.rgba[i + c] - expected.rgba[i + c]));
-      largest = std::max(largest, d);
-      if (d > 2) ++differing;
-    }
-    EXPECT_LE(differing, 20) << "largest difference " << largest;
+    Image image;
+    image.rgba = painter.ReadPixels(image.w, image.h);
+    EXPECT_TRUE(SamePicture(image, whole[frame]));
   }
   // The software rasteriser these tests run on keeps the last frame: once that is established
   // (a few dozen frames), frames paint only around what moved.

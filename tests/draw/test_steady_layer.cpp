@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "draw_support.h"
-#include "platform/unit_meshes.h"
 #include "render/steady_layer.h"
+#include "steady_scene.h"
 
 using namespace draw_testing;
 using render::SceneDraw;
@@ -131,81 +131,22 @@ TEST(SteadyLayer, ForgottenLayerIsRedrawn) {
 // ---------------------------------------------------------------------------------------------
 // Frames built on the layer
 
-namespace {
-
-std::unique_ptr<platform::TLightMaterialSource> Lit(platform::TAlphaColor diffuse) {
-  auto m = std::make_unique<platform::TLightMaterialSource>();
-  m->Diffuse = diffuse;
-  m->Ambient = 0xFF202020;
-  m->Specular = 0xFF606060;
-  m->Shininess = 20;
-  return m;
-}
-
-}  // namespace
-
 TEST_F(DrawTest, FramesFromTheSteadyLayerLookLikeFramesDrawnWhole) {
-  // A wide slab that stays, a small cube turning as it sweeps through it (in front, inside,
-  // behind), and a translucent cube that stays but must keep blending on top.
-  auto slabColour = Lit(0xFFFF7F50);
-  auto moverColour = Lit(0xFF7FFFD4);
-  auto glassColour = Lit(0xFFFFFFFF);
-  const platform::Mesh& cube = platform::UnitCubeMesh();
-  auto scene = [&](render::GlRenderer& r, int frame) {
-    r.BeginScene(HandCamera());
-    r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slabColour.get(), 1);
-    // Off centre, so that a picture turned over would show.
-    r.DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), glm::vec3(-1, -1.3f, -0.4f)), glm::vec3(0.4f)),
-               glassColour.get(), 1);
-    const float t = static_cast<float>(frame) / 24.0f;
-    glm::mat4 mover = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
-    mover = glm::rotate(mover, 2.0f * t, glm::vec3(0.3f, 1, 0.2f));
-    r.DrawMesh(cube, glm::scale(mover, glm::vec3(0.8f)), moverColour.get(), 1);
-    r.DrawMesh(cube, glm::translate(glm::mat4(1), glm::vec3(0.8f, -0.8f, -1)), glassColour.get(),
-               0.5f);
-    r.EndScene();
-  };
-
-  // The reference: a renderer that saw nothing before each frame, so it draws the frame whole.
+  SteadyScene scene;
   render::GlRenderer whole;
   std::string error;
   ASSERT_TRUE(whole.Init(&error)) << error;
-  auto reference = [&](int frame) {
-    whole.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
-    whole.BeginScene(HandCamera());
-    whole.EndScene();
-    whole.EndFrame();
-    whole.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
-    scene(whole, frame);
-    EXPECT_EQ(whole.DrawsFromLayer(), 0);
-    whole.EndFrame();
-    Image image;
-    image.rgba = whole.ReadPixels(image.w, image.h);
-    return image;
-  };
-
   int framesFromLayer = 0;
   for (int frame = 0; frame <= 24; ++frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame);
     // Halfway the slab changes colour in place: the layer must notice.
-    if (frame == 16) slabColour->Diffuse = 0xFF6495ED;
-    const Image layered = Frame([&](render::GlRenderer& r) { scene(r, frame); });
+    if (frame == 16) scene.slab->Diffuse = 0xFF6495ED;
+    const Image layered = Frame([&](render::GlRenderer& r) { scene.Draw(r, frame); });
     if (R().DrawsFromLayer() > 0) ++framesFromLayer;
-    const Image drawn = reference(frame);
+    EXPECT_TRUE(SamePicture(layered, DrawnWhole(whole, [&](auto& r) { scene.Draw(r, frame); })));
     R().ForgetLastFrame();  // the reference drew over its frame
-    ASSERT_EQ(layered.rgba.size(), drawn.rgba.size());
-    int differing = 0, largest = 0;
-    for (std::size_t i = 0; i < drawn.rgba.size(); i += 4) {
-      int d = 0;
-      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(layered.rgba[i + c] - drawn.rgba[i + c]));
-      largest = std::max(largest, d);
-      if (d > 2) ++differing;
-    }
-    // The same pixels; a driver whose framebuffers rasterise edges differently from its window
-    // may shift a few edge pixels, never a surface.
-    EXPECT_LE(differing, 20) << "largest difference " << largest;
   }
-  // The software rasteriser these tests run on takes the slab from the layer once it settled
-  // (it is redrawn at frame 16 and settles again).
+  // The software rasteriser these tests run on takes the steady draws from the layer once they
+  // settled (they are drawn again at frame 16 and settle again).
   EXPECT_GE(framesFromLayer, 24 - 2 * SteadyLayer::kSteadyFrames);
 }

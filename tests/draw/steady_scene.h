@@ -1,0 +1,81 @@
+// The scene of the tests of painting in part: a wide slab that stays, an off-centre cube that
+// stays (a picture turned over would show), a cube sweeping through the slab and back (in front,
+// inside, behind) while it turns, and a translucent cube that stays but must keep blending on top.
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "draw_support.h"
+#include "platform/unit_meshes.h"
+
+namespace draw_testing {
+
+inline std::unique_ptr<platform::TLightMaterialSource> Lit(platform::TAlphaColor diffuse) {
+  auto m = std::make_unique<platform::TLightMaterialSource>();
+  m->Diffuse = diffuse;
+  m->Ambient = 0xFF202020;
+  m->Specular = 0xFF606060;
+  m->Shininess = 20;
+  return m;
+}
+
+struct SteadyScene {
+  std::unique_ptr<platform::TLightMaterialSource> slab = Lit(0xFFFF7F50);
+  std::unique_ptr<platform::TLightMaterialSource> mover = Lit(0xFF7FFFD4);
+  std::unique_ptr<platform::TLightMaterialSource> white = Lit(0xFFFFFFFF);
+
+  // One scene of the given frame (the sweep takes 30 frames each way).
+  void Draw(render::GlRenderer& r, int frame) const {
+    const platform::Mesh& cube = platform::UnitCubeMesh();
+    r.BeginScene(DrawTest::HandCamera());
+    r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slab.get(), 1);
+    r.DrawMesh(cube,
+               glm::scale(glm::translate(glm::mat4(1), glm::vec3(-1, -1.3f, -0.4f)), glm::vec3(0.4f)),
+               white.get(), 1);
+    const float t = std::abs(std::fmod(static_cast<float>(frame) / 30.0f, 2.0f) - 1.0f);
+    glm::mat4 at = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
+    at = glm::rotate(at, 3.0f * t, glm::vec3(0.3f, 1, 0.2f));
+    r.DrawMesh(cube, glm::scale(at, glm::vec3(0.8f)), mover.get(), 1);
+    r.DrawMesh(cube, glm::translate(glm::mat4(1), glm::vec3(0.8f, -0.8f, -1)), white.get(), 0.5f);
+    r.EndScene();
+  }
+};
+
+// A frame drawn whole by a renderer: an empty scene first, so that nothing has stayed and nothing
+// comes from its steady layer, and the window's last frame forgotten.
+template <typename Draw>
+Image DrawnWhole(render::GlRenderer& r, const Draw& draw) {
+  r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+  r.BeginScene(DrawTest::HandCamera());
+  r.EndScene();
+  r.EndFrame();
+  r.ForgetLastFrame();
+  r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+  draw(r);
+  r.EndFrame();
+  EXPECT_EQ(r.DrawsFromLayer(), 0);
+  EXPECT_EQ(r.PaintedPixels(), kWindowW * kWindowH);
+  Image image;
+  image.rgba = r.ReadPixels(image.w, image.h);
+  return image;
+}
+
+// Pixels whose colour differs by more than 2 in a channel. The same pixels are expected; a
+// driver whose framebuffers rasterise edges differently from its window may shift a few edge
+// pixels, never a surface.
+inline ::testing::AssertionResult SamePicture(const Image& actual, const Image& expected) {
+  if (actual.rgba.size() != expected.rgba.size())
+    return ::testing::AssertionFailure() << "sizes differ";
+  int differing = 0, largest = 0;
+  for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(actual.rgba[i + c] - expected.rgba[i + c]));
+    largest = std::max(largest, d);
+    if (d > 2) ++differing;
+  }
+  if (differing <= 20) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ, by up to " << largest;
+}
+
+}  // namespace draw_testing
