@@ -74,7 +74,9 @@ bool GlRenderer::DrawLayer(const FrameOp& op) {
     glUniform1i(glGetUniformLocation(layerProgram_, "uColour"), 0);
     glUniform1i(glGetUniformLocation(layerProgram_, "uDepth"), 1);
   }
+  bool whole = layer_.RedrawWhole();
   if (!layerFbo_ || layerW_ != viewW_ || layerH_ != viewH_) {
+    whole = true;
     if (layerFbo_) glDeleteFramebuffers(1, &layerFbo_);
     if (layerColor_) glDeleteTextures(1, &layerColor_);
     if (layerDepth_) glDeleteTextures(1, &layerDepth_);
@@ -99,7 +101,19 @@ bool GlRenderer::DrawLayer(const FrameOp& op) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
   glViewport(0, 0, viewW_, viewH_);
-  glDisable(GL_SCISSOR_TEST);
+  if (whole) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    // Only where draws joined or left; the layer's rows run the other way from the window's.
+    const PixelRect area =
+        layer_.RedrawArea().Intersection({viewX_, viewY_, viewX_ + viewW_, viewY_ + viewH_});
+    if (area.Empty()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return true;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x0 - viewX_, viewH_ - (area.y1 - viewY_), area.x1 - area.x0, area.y1 - area.y0);
+  }
   const platform::TAlphaColor c = scene_.clearColor;
   glClearColor(static_cast<float>((c >> 16) & 0xFF) / 255.0f,
                static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
@@ -116,6 +130,7 @@ bool GlRenderer::DrawLayer(const FrameOp& op) {
     if (sceneDraws_[i].fromLayer) Draw(sceneDraws_[i]);
   viewProj_ = upright;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
   glViewport(viewX_, viewY_, viewW_, viewH_);
   RENDER_CHECK_GL("steady layer");
   return true;

@@ -25,6 +25,7 @@ SteadyLayer::SteadyLayer() {
   previous_.reserve(64);
   layer_.reserve(64);
   matched_.reserve(64);
+  heldMatched_.reserve(64);
 }
 
 SteadyLayer::Use SteadyLayer::Plan(const LayerFrame& frame, std::span<SceneDraw> draws) {
@@ -62,6 +63,23 @@ SteadyLayer::Use SteadyLayer::Plan(const LayerFrame& frame, std::span<SceneDraw>
     return Use::None;
   }
   if (sameLayer && held == layer_.size()) return Use::Reuse;
+  // Only where draws joined or left do the layer's pixels change, unless it is new.
+  redrawWhole_ = !(valid_ && sameFrame);
+  redrawArea_ = {};
+  if (!redrawWhole_) {
+    heldMatched_.assign(layer_.size(), false);
+    for (const SceneDraw& draw : draws) {
+      if (!draw.fromLayer) continue;
+      bool found = false;
+      for (std::size_t i = 0; i < layer_.size() && !found; ++i) {
+        if (heldMatched_[i] || !layer_[i].SameAs(draw)) continue;
+        heldMatched_[i] = found = true;
+      }
+      if (!found) redrawArea_ = redrawArea_.Union(draw.footprint);
+    }
+    for (std::size_t i = 0; i < layer_.size(); ++i)
+      if (!heldMatched_[i]) redrawArea_ = redrawArea_.Union(layer_[i].footprint);
+  }
   layer_.clear();
   for (const SceneDraw& draw : draws)
     if (draw.fromLayer) layer_.push_back(draw);
@@ -71,6 +89,7 @@ SteadyLayer::Use SteadyLayer::Plan(const LayerFrame& frame, std::span<SceneDraw>
 
 void SteadyLayer::Forget() {
   valid_ = false;
+  redrawWhole_ = true;
   layer_.clear();
 }
 

@@ -71,15 +71,21 @@ class SteadyLayer {
   // Plans this frame: counts how long each draw has stayed the same (matching draws of the same
   // mesh in the previous frame), marks the draws the layer holds and says what to do.
   Use Plan(const LayerFrame& frame, std::span<SceneDraw> draws);
+  // After a Redraw: whether the whole layer is to be drawn again, or only RedrawArea() (window
+  // pixels), where draws joined or left it; elsewhere its pixels are still right.
+  bool RedrawWhole() const { return redrawWhole_; }
+  const PixelRect& RedrawArea() const { return redrawArea_; }
   // The layer's pixels are lost (resized, released, failed): the next plan redraws it.
   void Forget();
 
  private:
   std::vector<SceneDraw> previous_;
   std::vector<SceneDraw> layer_;  // the draws the layer's pixels hold, in order
-  std::vector<bool> matched_;
+  std::vector<bool> matched_, heldMatched_;
   LayerFrame layerFrame_;
   bool valid_ = false;
+  bool redrawWhole_ = true;
+  PixelRect redrawArea_;
 };
 
 }  // namespace render

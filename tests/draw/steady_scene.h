@@ -23,7 +23,9 @@ inline std::unique_ptr<platform::TLightMaterialSource> Lit(platform::TAlphaColor
 struct SteadyScene {
   std::unique_ptr<platform::TLightMaterialSource> slab = Lit(0xFFFF7F50);
   std::unique_ptr<platform::TLightMaterialSource> mover = Lit(0xFF7FFFD4);
+  std::unique_ptr<platform::TLightMaterialSource> marker = Lit(0xFFFFD700);
   std::unique_ptr<platform::TLightMaterialSource> white = Lit(0xFFFFFFFF);
+  glm::vec3 markerAt{-1, -1.3f, -0.4f};
 
   // One scene of the given frame (the sweep takes 30 frames each way).
   void Draw(render::GlRenderer& r, int frame) const {
@@ -31,8 +33,8 @@ struct SteadyScene {
     r.BeginScene(DrawTest::HandCamera());
     r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slab.get(), 1);
     r.DrawMesh(cube,
-               glm::scale(glm::translate(glm::mat4(1), glm::vec3(-1, -1.3f, -0.4f)), glm::vec3(0.4f)),
-               white.get(), 1);
+               glm::scale(glm::translate(glm::mat4(1), markerAt), glm::vec3(0.4f)),
+               marker.get(), 1);
     const float t = std::abs(std::fmod(static_cast<float>(frame) / 30.0f, 2.0f) - 1.0f);
     glm::mat4 at = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
     at = glm::rotate(at, 3.0f * t, glm::vec3(0.3f, 1, 0.2f));

@@ -29,6 +29,8 @@ SceneDraw Draw(int mesh, float x, bool opaque = true) {
   d.meshStamp = TestMesh(mesh).Stamp();
   d.model = glm::translate(glm::mat4(1), glm::vec3(x, 0, 0));
   d.opaque = opaque;
+  const int left = static_cast<int>(x * 10);
+  d.footprint = {left, 0, left + 10, 10};
   return d;
 }
 
@@ -81,24 +83,25 @@ TEST(SteadyLayer, WhatChangesTheLayer) {
     void (*change)(std::vector<SceneDraw>& draws, render::LayerFrame& frame);
     SteadyLayer::Use use;
     std::vector<bool> fromLayer;
+    render::PixelRect redrawn{};  // for a Redraw: where the layer changes
   };
   const Case cases[] = {
       {"nothing", [](auto&, auto&) {}, SteadyLayer::Use::Reuse, {true, true, true}},
-      {"a held draw moves: redrawn without it",
+      {"a held draw moves: redrawn without it where it was",
        [](auto& d, auto&) { d[1].model[3].x += 0.5f; }, SteadyLayer::Use::Redraw,
-       {true, false, true}},
+       {true, false, true}, {10, 0, 20, 10}},
       {"a held draw's colour changes", [](auto& d, auto&) { d[0].diffuse = 0xFF00FF00; },
-       SteadyLayer::Use::Redraw, {false, true, true}},
+       SteadyLayer::Use::Redraw, {false, true, true}, {0, 0, 10, 10}},
       {"a held mesh is rebuilt", [](auto& d, auto&) { d[2].meshStamp += 1000; },
-       SteadyLayer::Use::Redraw, {true, true, false}},
+       SteadyLayer::Use::Redraw, {true, true, false}, {20, 0, 30, 10}},
       {"a held draw turns translucent: never held",
        [](auto& d, auto&) {
          d[0].opacity = 0.5f;
          d[0].opaque = false;
        },
-       SteadyLayer::Use::Redraw, {false, true, true}},
+       SteadyLayer::Use::Redraw, {false, true, true}, {0, 0, 10, 10}},
       {"a held draw disappears", [](auto& d, auto&) { d.erase(d.begin() + 1); },
-       SteadyLayer::Use::Redraw, {true, true}},
+       SteadyLayer::Use::Redraw, {true, true}, {10, 0, 20, 10}},
       {"a new draw appears: drawn on top until it settles",
        [](auto& d, auto&) { d.push_back(Draw(3, 3)); }, SteadyLayer::Use::Reuse,
        {true, true, true, false}},
@@ -116,6 +119,10 @@ TEST(SteadyLayer, WhatChangesTheLayer) {
     c.change(draws, frame);
     EXPECT_EQ(layer.Plan(frame, draws), c.use);
     EXPECT_EQ(FromLayer(draws), c.fromLayer);
+    if (c.use == SteadyLayer::Use::Redraw) {
+      EXPECT_FALSE(layer.RedrawWhole());
+      EXPECT_EQ(layer.RedrawArea(), c.redrawn);
+    }
   }
 }
 
@@ -125,6 +132,7 @@ TEST(SteadyLayer, ForgottenLayerIsRedrawn) {
   ASSERT_EQ(Settle(layer, View(), draws), SteadyLayer::Use::Reuse);
   layer.Forget();
   EXPECT_EQ(layer.Plan(View(), draws), SteadyLayer::Use::Redraw);
+  EXPECT_TRUE(layer.RedrawWhole());
   EXPECT_EQ(layer.Plan(View(), draws), SteadyLayer::Use::Reuse);
 }
 
@@ -137,16 +145,19 @@ TEST_F(DrawTest, FramesFromTheSteadyLayerLookLikeFramesDrawnWhole) {
   std::string error;
   ASSERT_TRUE(whole.Init(&error)) << error;
   int framesFromLayer = 0;
-  for (int frame = 0; frame <= 24; ++frame) {
+  for (int frame = 0; frame <= 44; ++frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame);
-    // Halfway the slab changes colour in place: the layer must notice.
-    if (frame == 16) scene.slab->Diffuse = 0xFF6495ED;
+    // Steady draws change: the layer must notice, where they were and where they are. The small
+    // off-centre cube moves a little (redrawn in part, then joins again), later the slab changes
+    // colour in place.
+    if (frame == 12) scene.markerAt.x += 0.4f;
+    if (frame == 28) scene.slab->Diffuse = 0xFF6495ED;
     const Image layered = Frame([&](render::GlRenderer& r) { scene.Draw(r, frame); });
     if (R().DrawsFromLayer() > 0) ++framesFromLayer;
     EXPECT_TRUE(SamePicture(layered, DrawnWhole(whole, [&](auto& r) { scene.Draw(r, frame); })));
     R().ForgetLastFrame();  // the reference drew over its frame
   }
   // The software rasteriser these tests run on takes the steady draws from the layer once they
-  // settled (they are drawn again at frame 16 and settle again).
-  EXPECT_GE(framesFromLayer, 24 - 2 * SteadyLayer::kSteadyFrames);
+  // settled, and again once they settled after their change.
+  EXPECT_GE(framesFromLayer, 44 - 3 * SteadyLayer::kSteadyFrames);
 }
