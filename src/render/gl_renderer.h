@@ -150,6 +150,8 @@ class GlRenderer : public platform::TContext3D,
   void Diff2D(const FrameOp& before, const FrameOp& now);
   PixelRect QuadBox(const Vertex2D* quad) const;
   PixelRect Footprint(const SceneDraw& draw);
+  bool LastFrameKept(bool comparable);
+  void NoteKeptPixel();
   std::uint32_t ReadPixel(int x, int y);
   void ReadRow(int x, int y, int length, std::vector<std::uint32_t>& row);
 
@@ -247,6 +249,7 @@ class GlRenderer : public platform::TContext3D,
   static constexpr int kKeptEvidence = 30;
   static constexpr int kStripLength = 256;
   std::vector<std::uint32_t> stripBefore_, stripAfter_;
+  int stripX_ = 0, stripY_ = 0, stripLength_ = 0;
 
   // The scene being painted.
   platform::SceneSetup scene_;

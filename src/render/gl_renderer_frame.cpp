@@ -58,23 +58,11 @@ void GlRenderer::EndFrame() {
   bool comparable = false;
   ComputeDamage(comparable);
 
-  // Is the last frame still in the back buffer? The pixel checked is one the last frame
-  // painted; a fresh one is picked from what this frame will paint.
-  const bool mayKeep = software_ && msaaSamples_ == 0 && !kept_.distrusted;
-  if (mayKeep && comparable && kept_.x >= 0 && ReadPixel(kept_.x, kept_.y) != kept_.value)
-    kept_.distrusted = true;
-  // The row across the middle of the first rectangle this frame repaints, before and after.
-  int stripX = 0, stripY = 0, stripLength = 0;
-  if (mayKeep && !kept_.distrusted && comparable && !damage_.Empty()) {
-    const PixelRect& r = damage_.Rects().front();
-    stripX = r.x0;
-    stripY = (r.y0 + r.y1) / 2;
-    stripLength = std::min(r.x1 - r.x0, kStripLength);
-    ReadRow(stripX, stripY, stripLength, stripBefore_);
-  } else if (!comparable) {
-    kept_.x = -1;
-  }
-  if (!(kept_.trusted && !kept_.distrusted && comparable)) {
+  // Painted whole when the last frame is not known to be there, or when most of it changed:
+  // each rectangle is a pass over every draw, so then one pass costs less.
+  long long changed = 0;
+  for (const PixelRect& r : damage_.Rects()) changed += r.Area();
+  if (!LastFrameKept(comparable) || changed * 2 > whole.Area()) {
     damage_.Clear();
     damage_.Add(whole, whole);
   }
@@ -98,20 +86,7 @@ void GlRenderer::EndFrame() {
     glBlitFramebuffer(0, 0, msaaW_, msaaH_, 0, 0, msaaW_, msaaH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  if (stripLength > 0) {
-    ReadRow(stripX, stripY, stripLength, stripAfter_);
-    // A pixel this frame changed, to be found as it was left when the next frame starts: the
-    // evidence that the buffer is kept.
-    int changed = 0;
-    while (changed < stripLength && stripAfter_[changed] == stripBefore_[changed]) ++changed;
-    if (changed < stripLength && ++kept_.evidence >= kKeptEvidence) kept_.trusted = true;
-    if (changed == stripLength) changed = 0;
-    kept_.x = stripX + changed;
-    kept_.y = stripY;
-    kept_.value = stripAfter_[changed];
-  } else if (kept_.x >= 0 && mayKeep && !kept_.distrusted) {
-    kept_.value = ReadPixel(kept_.x, kept_.y);
-  }
+  NoteKeptPixel();
   // Hand the frame to the driver now: some presents (the offscreen driver's) never flush, and
   // a software rasteriser would then pile frames up and draw them in one long stall.
   glFlush();
@@ -126,6 +101,47 @@ void GlRenderer::EndFrame() {
   previousWindowW_ = windowW_;
   previousWindowH_ = windowH_;
   previousValid_ = true;
+}
+
+// Is the last frame still in the back buffer, so that painting what changed is enough? The
+// pixel checked is one the last frame painted. Also reads, for the evidence, the row across the
+// middle of the first rectangle this frame is to paint, before it is painted.
+bool GlRenderer::LastFrameKept(bool comparable) {
+  stripLength_ = 0;
+  if (!software_ || msaaSamples_ > 0 || kept_.distrusted) return false;
+  if (!comparable) {
+    kept_.x = -1;
+    return false;
+  }
+  if (kept_.x >= 0 && ReadPixel(kept_.x, kept_.y) != kept_.value) {
+    kept_.distrusted = true;
+    return false;
+  }
+  if (!damage_.Empty()) {
+    const PixelRect& r = damage_.Rects().front();
+    stripX_ = r.x0;
+    stripY_ = (r.y0 + r.y1) / 2;
+    stripLength_ = std::min(r.x1 - r.x0, kStripLength);
+    ReadRow(stripX_, stripY_, stripLength_, stripBefore_);
+  }
+  return kept_.trusted;
+}
+
+// After painting: the pixel the next frame checks, preferably one this frame changed, which is
+// the evidence that the buffer is kept (a buffer handed back older would show it as it was).
+void GlRenderer::NoteKeptPixel() {
+  if (stripLength_ > 0) {
+    ReadRow(stripX_, stripY_, stripLength_, stripAfter_);
+    int changed = 0;
+    while (changed < stripLength_ && stripAfter_[changed] == stripBefore_[changed]) ++changed;
+    if (changed < stripLength_ && ++kept_.evidence >= kKeptEvidence) kept_.trusted = true;
+    if (changed == stripLength_) changed = 0;
+    kept_.x = stripX_ + changed;
+    kept_.y = stripY_;
+    kept_.value = stripAfter_[changed];
+  } else if (kept_.x >= 0 && !kept_.distrusted) {
+    kept_.value = ReadPixel(kept_.x, kept_.y);
+  }
 }
 
 std::uint32_t GlRenderer::ReadPixel(int x, int y) {
