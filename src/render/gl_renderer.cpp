@@ -246,7 +246,6 @@ void GlRenderer::ReleaseOverlayCache() {
 
 void GlRenderer::Release() {
   ReleaseMsaaTarget();
-  ReleaseLayer();
   ReleaseOverlayCache();
   if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
   if (overlayProgram_) glDeleteProgram(overlayProgram_);

@@ -4,8 +4,8 @@
 // units.
 // A frame is recorded between BeginFrame and EndFrame and painted at its end. On a GPU it is
 // painted whole. On a software rasteriser only the rectangles around what changed since the
-// last frame are painted, once the window has been seen to keep the last frame, and draws that
-// stay the same come from a cached layer (gl_renderer_frame.cpp, gl_renderer_layer.cpp).
+// last frame are painted, once the window has been seen to keep the last frame
+// (gl_renderer_frame.cpp).
 // Meshes and images follow one rule: the first draw uploads one and registers the renderer as
 // its release sink; the upload is reused while the object's stamp (never reused in the process)
 // is the uploaded one, made again when the stamp differs, and dropped when the object dies. A
@@ -28,7 +28,7 @@
 #include "platform/gpu_resource.h"
 #include "platform/material.h"
 #include "render/damage.h"
-#include "render/steady_layer.h"
+#include "render/scene_draw.h"
 #include "text/glyph_atlas.h"
 
 namespace render {
@@ -72,8 +72,6 @@ class GlRenderer : public platform::TContext3D,
     bool operator==(const CachedObjects&) const = default;
   };
   CachedObjects CachedObjectCounts() const { return cached_; }
-  // Draws of the last scene that were copied from the steady layer rather than drawn.
-  int DrawsFromLayer() const { return drawsFromLayer_; }
   // Pixels the last frame painted: all of them, or once the window is known to keep the last
   // frame in its back buffer, only those that may have changed.
   long long PaintedPixels() const { return paintedPixels_; }
@@ -127,8 +125,7 @@ class GlRenderer : public platform::TContext3D,
   struct FrameOp {
     bool scene = false;
     std::size_t begin = 0, end = 0;  // into sceneDraws_, or vertices of batch_
-    LayerFrame view;                 // a scene's camera and pixels
-    bool layered = false;            // a scene that starts from the steady layer
+    SceneView view;                  // a scene's camera and pixels
   };
 
   const GpuMesh* Upload(const platform::Mesh& mesh);
@@ -140,11 +137,11 @@ class GlRenderer : public platform::TContext3D,
 
   // The frame (gl_renderer_frame.cpp).
   void Close2D();
-  void PrepareScene(FrameOp& op, bool mayUseLayer);
+  void PrepareScene(const FrameOp& op);
   void SelectScene(const FrameOp& op);
   void SetSceneUniforms();
   void PaintFrame(const PixelRect& rect, bool overlayCached);
-  void PaintScene(FrameOp& op, const PixelRect& rect);
+  void PaintScene(const FrameOp& op, const PixelRect& rect);
   void ComputeDamage(bool& comparable);
   void DiffScenes(const FrameOp& before, const FrameOp& now);
   void Diff2D(const FrameOp& before, const FrameOp& now);
@@ -158,11 +155,6 @@ class GlRenderer : public platform::TContext3D,
   void Draw(const SceneDraw& draw);
   void DrawMeshNow(const SceneDraw& draw);
   void DrawLinesNow(const SceneDraw& draw);
-  // The steady layer (software rasterisers only), in gl_renderer_layer.cpp.
-  bool LayerAllowed() const;
-  bool DrawLayer(const FrameOp& op);  // false: no layer on this driver, draw everything
-  void CopyLayer(const PixelRect& clip);
-  void ReleaseLayer();
 
   // The 2D canvas (gl_renderer_2d.cpp).
   void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind,
@@ -256,13 +248,6 @@ class GlRenderer : public platform::TContext3D,
   glm::mat4 viewProj_{1};
   int viewX_ = 0, viewY_ = 0, viewW_ = 0, viewH_ = 0;  // its pixels, GL rows from the bottom
   std::vector<const SceneDraw*> translucent_;
-  // What stays the same from frame to frame, drawn once into a framebuffer and copied.
-  SteadyLayer layer_;
-  unsigned int layerFbo_ = 0, layerColor_ = 0, layerDepth_ = 0, layerProgram_ = 0;
-  int layerRect_ = -1, layerView_ = -1;
-  int layerW_ = 0, layerH_ = 0;
-  bool layerUnsupported_ = false;
-  int drawsFromLayer_ = 0;
   long long paintedPixels_ = 0;
 
   std::unordered_map<const platform::GpuResource*, GpuMesh> meshes_;

@@ -48,11 +48,8 @@ void GlRenderer::EndFrame() {
     return;
   }
   Upload2D();
-  int scenes = 0;
-  for (const FrameOp& op : ops_) scenes += op.scene ? 1 : 0;
-  for (FrameOp& op : ops_)
-    if (op.scene) PrepareScene(op, scenes == 1);
-  if (scenes != 1) layer_.Forget();
+  for (const FrameOp& op : ops_)
+    if (op.scene) PrepareScene(op);
   const bool overlayCached = !ops_.empty() && !ops_.back().scene && PrepareOverlay(ops_.back());
 
   bool comparable = false;
@@ -69,14 +66,9 @@ void GlRenderer::EndFrame() {
 
   if (msaaSamples_ > 0) BindMsaaTarget(drawableW_, drawableH_);
   paintedPixels_ = 0;
-  drawsFromLayer_ = 0;
   for (const PixelRect& rect : damage_.Rects()) {
     PaintFrame(rect, overlayCached);
     paintedPixels_ += rect.Area();
-  }
-  for (const FrameOp& op : ops_) {
-    if (!op.layered) continue;
-    for (std::size_t i = op.begin; i < op.end; ++i) drawsFromLayer_ += sceneDraws_[i].fromLayer;
   }
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableW_, drawableH_);
@@ -167,32 +159,17 @@ void GlRenderer::SelectScene(const FrameOp& op) {
   viewH_ = op.view.height;
 }
 
-void GlRenderer::PrepareScene(FrameOp& op, bool mayUseLayer) {
+// What each draw of a scene covers on screen, and the translucent ones' distance from the eye.
+void GlRenderer::PrepareScene(const FrameOp& op) {
   SelectScene(op);
-  const std::span<SceneDraw> draws(sceneDraws_.data() + op.begin, op.end - op.begin);
-  for (SceneDraw& d : draws) {
+  for (std::size_t i = op.begin; i < op.end; ++i) {
+    SceneDraw& d = sceneDraws_[i];
     d.footprint = Footprint(d);
-    d.fromLayer = false;
     if (d.translucent) {
       const glm::vec3 toCentre = glm::vec3(d.model[3]) - scene_.eye;
       d.distance2 = glm::dot(toCentre, toCentre);
-      continue;
     }
-    // A triangle mesh covers what lies behind it unless its texture lets it through.
-    bool opaqueTexture = true;
-    if (!d.lines && d.mesh->primitive != platform::Mesh::Primitive::Lines && d.texture)
-      TextureFor(*d.texture, &opaqueTexture);
-    d.opaque = opaqueTexture;
   }
-  op.layered = false;
-  if (!mayUseLayer || !LayerAllowed()) return;
-  auto use = layer_.Plan(op.view, draws);
-  if (use == SteadyLayer::Use::Redraw && !DrawLayer(op)) use = SteadyLayer::Use::None;
-  if (use == SteadyLayer::Use::None) {
-    layer_.Forget();
-    for (SceneDraw& d : draws) d.fromLayer = false;
-  }
-  op.layered = use != SteadyLayer::Use::None;
 }
 
 // The camera and light of the selected scene, for the mesh program.
@@ -238,7 +215,7 @@ PixelRect GlRenderer::Footprint(const SceneDraw& d) {
   return box.Intersection(view);
 }
 
-void GlRenderer::PaintScene(FrameOp& op, const PixelRect& rect) {
+void GlRenderer::PaintScene(const FrameOp& op, const PixelRect& rect) {
   SelectScene(op);
   const PixelRect clip = rect.Intersection({viewX_, viewY_, viewX_ + viewW_, viewY_ + viewH_});
   if (clip.Empty()) return;
@@ -246,14 +223,10 @@ void GlRenderer::PaintScene(FrameOp& op, const PixelRect& rect) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
   SetSceneUniforms();
-  if (op.layered) {
-    CopyLayer(clip);
-  } else {
-    const Rgba clear = Unpack(scene_.clearColor);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  const Rgba clear = Unpack(scene_.clearColor);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   translucent_.clear();
@@ -262,7 +235,7 @@ void GlRenderer::PaintScene(FrameOp& op, const PixelRect& rect) {
     if (d.footprint.Intersection(clip).Empty()) continue;  // nothing of it here
     if (d.translucent)
       translucent_.push_back(&d);
-    else if (!d.fromLayer)
+    else
       Draw(d);
   }
   // Translucent draws last, farthest first, so each blends over everything behind it; equal
@@ -294,7 +267,7 @@ void GlRenderer::PaintFrame(const PixelRect& rect, bool overlayCached) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   for (std::size_t i = 0; i < ops_.size(); ++i) {
-    FrameOp& op = ops_[i];
+    const FrameOp& op = ops_[i];
     if (op.scene) {
       PaintScene(op, rect);
       glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);

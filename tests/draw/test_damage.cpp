@@ -10,7 +10,7 @@
 #include "draw_support.h"
 #include "platform/unit_meshes.h"
 #include "render/damage.h"
-#include "steady_scene.h"
+#include "moving_scene.h"
 
 using namespace draw_testing;
 using render::Damage;
@@ -82,7 +82,7 @@ TEST(Damage, ManyRectanglesAreMergedIntoAFewThatStillCoverThem) {
 // Frames painted where they changed
 
 TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
-  SteadyScene scene;
+  MovingScene scene;
   constexpr int kFrames = 90;
   // The scene with the slab changing colour once, and a panel whose text changes now and then
   // with a dot moving on it.

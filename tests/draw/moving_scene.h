@@ -1,6 +1,6 @@
-// The scene of the tests of painting in part: a wide slab that stays, an off-centre cube that
-// stays (a picture turned over would show), a cube sweeping through the slab and back (in front,
-// inside, behind) while it turns, and a translucent cube that stays but must keep blending on top.
+// The scene of the tests of painting in part: a wide slab, a small cube off centre, a cube
+// sweeping through the slab and back (in front, inside, behind) while it turns, and a
+// translucent cube that must keep blending on top of whatever is painted again beneath it.
 #pragma once
 
 #include <cmath>
@@ -20,7 +20,7 @@ inline std::unique_ptr<platform::TLightMaterialSource> Lit(platform::TAlphaColor
   return m;
 }
 
-struct SteadyScene {
+struct MovingScene {
   std::unique_ptr<platform::TLightMaterialSource> slab = Lit(0xFFFF7F50);
   std::unique_ptr<platform::TLightMaterialSource> mover = Lit(0xFF7FFFD4);
   std::unique_ptr<platform::TLightMaterialSource> marker = Lit(0xFFFFD700);
@@ -44,28 +44,21 @@ struct SteadyScene {
   }
 };
 
-// A frame drawn whole by a renderer: an empty scene first, so that nothing has stayed and nothing
-// comes from its steady layer, and the window's last frame forgotten.
+// A frame drawn whole by a renderer, whatever it drew before.
 template <typename Draw>
 Image DrawnWhole(render::GlRenderer& r, const Draw& draw) {
-  r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
-  r.BeginScene(DrawTest::HandCamera());
-  r.EndScene();
-  r.EndFrame();
   r.ForgetLastFrame();
   r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
   draw(r);
   r.EndFrame();
-  EXPECT_EQ(r.DrawsFromLayer(), 0);
   EXPECT_EQ(r.PaintedPixels(), kWindowW * kWindowH);
   Image image;
   image.rgba = r.ReadPixels(image.w, image.h);
   return image;
 }
 
-// Pixels whose colour differs by more than 2 in a channel. The same pixels are expected; a
-// driver whose framebuffers rasterise edges differently from its window may shift a few edge
-// pixels, never a surface.
+// The same pixels are expected; a few may differ by a level or two (the same triangles drawn
+// with another scissor), never a surface: at most 20 pixels differ by more than 2 in a channel.
 inline ::testing::AssertionResult SamePicture(const Image& actual, const Image& expected) {
   if (actual.rgba.size() != expected.rgba.size())
     return ::testing::AssertionFailure() << "sizes differ";
