@@ -91,6 +91,7 @@ std::shared_ptr<const platform::TBitmap> Application::LoadImage(const std::strin
     if (error) *error = loadError;
     return nullptr;
   }
+  imagesToRelease_.push_back(bitmap);
   return bitmap;
 }
 
@@ -100,6 +101,16 @@ void Application::PaintNow(platform::TForm& form) {
   form.Paint(*renderer_, *renderer_);
   renderer_->EndFrame();
   window_.Swap();
+  if (!imagesToRelease_.empty()) ReleaseUploadedImages();
+}
+
+// The table's image is 1.9 MB that nothing reads once the renderer has its own copy.
+void Application::ReleaseUploadedImages() {
+  std::erase_if(imagesToRelease_, [this](const std::shared_ptr<platform::TBitmap>& image) {
+    if (!renderer_->HoldsUpload(*image)) return false;
+    std::vector<std::uint8_t>().swap(image->rgba);
+    return true;
+  });
 }
 
 void Application::UpdateCursor(platform::TForm& form) {

@@ -49,7 +49,9 @@ class Application {
   // sentence naming what is missing) on failure.
   bool Open(const std::string& title, int width, int height, std::string* error);
   // Loads an image shipped with the game (see FindAsset for where it is looked for). Needs no
-  // window, so a missing file is reported before one flashes up.
+  // window, so a missing file is reported before one flashes up. The image is for drawing only:
+  // once this application's renderer holds an upload of it, its pixels are let go (its size and
+  // stamp stay, and the upload is drawn for the renderer's life).
   std::shared_ptr<const platform::TBitmap> LoadImage(const std::string& name, std::string* error);
 
   // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
@@ -65,6 +67,7 @@ class Application {
 
  private:
   void HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit);
+  void ReleaseUploadedImages();
   void UpdateCursor(platform::TForm& form);
   // Hides or shows the loop's work as the window is minimised, unmapped or shown again.
   void FollowVisibility(int windowEvent, LoopPolicy& policy, platform::AnimationClock& clock);
@@ -73,6 +76,8 @@ class Application {
 
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;
+  // Loaded images whose pixels are still held, until the renderer has uploaded them.
+  std::vector<std::shared_ptr<platform::TBitmap>> imagesToRelease_;
   SdlInput input_;
   SdlSound sound_;
   SDL_Cursor* handCursor_ = nullptr;

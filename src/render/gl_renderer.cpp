@@ -667,17 +667,24 @@ void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap, bool intoStora
   }
 }
 
+bool GlRenderer::HoldsUpload(const platform::TBitmap& bitmap) const {
+  const auto found = textures_.find(&bitmap);
+  return found != textures_.end() && found->second.stamp == bitmap.Stamp();
+}
+
 unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap, bool* opaque) {
   if (opaque) *opaque = false;
+  // An upload stands for its image while the stamp is the same, even once the pixels are gone.
+  if (const auto found = textures_.find(&bitmap);
+      found != textures_.end() && found->second.stamp == bitmap.Stamp()) {
+    if (opaque) *opaque = found->second.opaque;
+    return found->second.id;
+  }
   if (bitmap.IsEmpty() ||
       bitmap.rgba.size() < static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
     return 0;
   auto [entry, added] = textures_.try_emplace(&bitmap);
   GpuTexture& texture = entry->second;
-  if (!added && texture.stamp == bitmap.Stamp()) {
-    if (opaque) *opaque = texture.opaque;
-    return texture.id;
-  }
   // Storage for the whole chain at once, where the driver has it: level by level, a driver may
   // hold each level apart and then copy them all into one texture, twice the memory at start.
   const bool storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");

@@ -72,6 +72,9 @@ class GlRenderer : public platform::TContext3D,
     bool operator==(const CachedObjects&) const = default;
   };
   CachedObjects CachedObjectCounts() const { return cached_; }
+  // Whether this renderer holds an upload of the image as it is now (same stamp): its pixels
+  // may then be let go, the upload is drawn while the stamp stays.
+  bool HoldsUpload(const platform::TBitmap& bitmap) const;
   // Pixels the last frame painted: all of them, or once the window is known to keep the last
   // frame in its back buffer, only those that may have changed.
   long long PaintedPixels() const { return paintedPixels_; }

@@ -1,13 +1,18 @@
-// The window's refusal to run without a display, and where data files are looked for.
+// The window's refusal to run without a display, where data files are looked for, and what the
+// application keeps of a loaded image.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/application.h"
 #include "app/assets.h"
 #include "app/window.h"
+#include "game/principale.h"
+#include "render/gl_renderer.h"
 #include "support/child_process.h"
 
 namespace {
@@ -72,4 +77,31 @@ TEST(Assets, LookupOrder) {
   fs::current_path(oldCwd);
   if (oldEnv) setenv("RINKADO_ASSETS", savedEnv.c_str(), 1);
   fs::remove_all(root);
+}
+
+// The application lets go of a loaded image's pixels once its renderer holds an upload of it,
+// and the table is drawn from that upload as before.
+TEST(Application, LetsGoOfAnImageOnceUploadedAndStillDrawsIt) {
+  const std::string result = testing_support::RunInChild([](int out) {
+    app::Application application;
+    std::string error;
+    if (!application.Open("t", 345, 540, &error)) return testing_support::Say(out, error);
+    auto stone = application.LoadImage("stone.png", &error);
+    if (!stone) return testing_support::Say(out, error);
+    const std::size_t bytes = stone->rgba.size();
+    TfPrincipale form(stone);
+    application.PaintNow(form);
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> first = application.Renderer().ReadPixels(w, h);
+    // Painted whole again, now from the upload alone.
+    application.Renderer().ForgetLastFrame();
+    application.PaintNow(form);
+    const std::vector<std::uint8_t> again = application.Renderer().ReadPixels(w, h);
+    std::string said = "loaded " + std::to_string(bytes > 0) + ", kept " +
+                       std::to_string(stone->rgba.size()) + ", size " +
+                       std::to_string(stone->width) + "x" + std::to_string(stone->height) +
+                       ", same picture " + std::to_string(first == again);
+    testing_support::Say(out, said);
+  });
+  EXPECT_EQ(result, "loaded 1, kept 0, size 714x682, same picture 1");
 }
