@@ -14,19 +14,13 @@ rounds=${2:-3}
 seconds=${3:-10}
 before=${4:+$(cd "$4" && pwd)}
 
-for tool in "$build/loop_probe" "$build/bare_window" ${before:+"$before/loop_probe"}; do
-  if [[ ! -x "$tool" ]]; then
-    echo "cpu_table.sh: $tool is missing; build it first (targets loop_probe bare_window)" >&2
-    exit 1
-  fi
-done
-command -v Xvfb >/dev/null || { echo "cpu_table.sh: Xvfb is not installed (package xvfb)" >&2; exit 1; }
+source "$(dirname "$0")/private_xvfb.sh"
+require_tools cpu_table.sh "$build/loop_probe" "$build/bare_window" ${before:+"$before/loop_probe"}
 
 export RINKADO_ASSETS="$root/assets"
 unset SDL_VIDEODRIVER
 
 # Our own X server on a free display; only that process is stopped at the end.
-source "$(dirname "$0")/private_xvfb.sh"
 start_private_xvfb cpu_table.sh
 
 # median FILE KEY: the median of KEY=value over the lines of FILE.

@@ -10,20 +10,13 @@ build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
 seconds=${3:-10}
 
-for tool in loop_probe startup_probe bare_window; do
-  if [[ ! -x "$build/$tool" ]]; then
-    echo "measure.sh: $build/$tool is missing; build it first:" >&2
-    echo "  cmake --build $build --target loop_probe startup_probe bare_window" >&2
-    exit 1
-  fi
-done
-command -v Xvfb >/dev/null || { echo "measure.sh: Xvfb is not installed (package xvfb)" >&2; exit 1; }
+source "$(dirname "$0")/private_xvfb.sh"
+require_tools measure.sh "$build/loop_probe" "$build/startup_probe" "$build/bare_window"
 
 export RINKADO_ASSETS="$root/assets"
 unset SDL_VIDEODRIVER
 
 # Our own X server on a free display; only that process is stopped at the end.
-source "$(dirname "$0")/private_xvfb.sh"
 start_private_xvfb measure.sh
 
 echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg)"

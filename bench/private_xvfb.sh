@@ -1,5 +1,6 @@
 # Sourced by the measuring scripts: our own Xvfb on a free display, stopped (and the work folder
-# removed) when the script exits. `start_private_xvfb NAME` sets `work` and exports DISPLAY.
+# removed) when the script exits. `start_private_xvfb NAME` sets `work` and exports DISPLAY;
+# `require_tools NAME PATH...` stops the script when a program it runs is not built.
 # shellcheck shell=bash
 
 work=
@@ -9,8 +10,21 @@ stop_private_xvfb() {
   [[ -z "$work" ]] || rm -rf "$work"
 }
 
+require_tools() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    if [[ ! -x "$tool" ]]; then
+      echo "$name: $tool is missing; build it first:" >&2
+      echo "  cmake --build $(dirname "$tool") --target $(basename "$tool")" >&2
+      exit 1
+    fi
+  done
+}
+
 start_private_xvfb() {
   local name=$1
+  command -v Xvfb >/dev/null || { echo "$name: Xvfb is not installed (package xvfb)" >&2; exit 1; }
   work=$(mktemp -d)
   trap stop_private_xvfb EXIT
   # -noreset: a server that resets when its last client leaves refuses connections for a moment.

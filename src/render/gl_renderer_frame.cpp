@@ -52,8 +52,12 @@ void GlRenderer::EndFrame() {
     if (op.scene) PrepareScene(op);
   const bool overlayCached = !ops_.empty() && !ops_.back().scene && PrepareOverlay(ops_.back());
 
+  // A GPU paints every frame whole: comparing it with the last one would be wasted.
   bool comparable = false;
-  ComputeDamage(comparable);
+  if (software_ && msaaSamples_ == 0)
+    ComputeDamage(comparable);
+  else
+    damage_.Clear();
 
   // Painted whole when the last frame is not known to be there, or when most of it changed:
   // each rectangle is a pass over every draw, so then one pass costs less.
