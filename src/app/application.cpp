@@ -33,6 +33,21 @@ double ThreadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Events after which the driver may hand the window new buffers of another size.
+bool WindowBuffersMayChange(int windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 Application::Application() = default;
@@ -148,6 +163,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
       quit = true;
       break;
     case SDL_WINDOWEVENT:
+      if (renderer_ && WindowBuffersMayChange(e.window.event)) renderer_->WindowChanged();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)

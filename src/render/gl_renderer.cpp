@@ -289,6 +289,7 @@ bool GlRenderer::Init(std::string* error) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   msaaSamples_ = software_ || maxSamples < 2 ? 0 : (maxSamples < 4 ? maxSamples : 4);
+  driverSurface_.Detect();
 
   auto& u = meshUniforms_;
   const GLuint p = meshProgram_;

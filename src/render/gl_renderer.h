@@ -28,6 +28,8 @@
 #include "platform/gpu_resource.h"
 #include "platform/material.h"
 #include "render/damage.h"
+#include "render/driver_surface.h"
+#include "render/read_guard.h"
 #include "render/scene_draw.h"
 #include "text/glyph_atlas.h"
 
@@ -61,6 +63,13 @@ class GlRenderer : public platform::TContext3D,
     previousValid_ = false;
     kept_.x = -1;
   }
+  // The window was resized, exposed, mapped or taken to or from fullscreen: its buffers may be
+  // reallocated under us. Frames are painted whole, and nothing is read back from the window
+  // until one has been presented at a size the driver confirms.
+  void WindowChanged() {
+    ForgetLastFrame();
+    readGuard_.WindowChanged();
+  }
 
   // The last frame's pixels, RGBA, rows top to bottom (for tests and tools; slow).
   std::vector<std::uint8_t> ReadPixels(int& w, int& h);
@@ -78,6 +87,9 @@ class GlRenderer : public platform::TContext3D,
   // Pixels the last frame painted: all of them, or once the window is known to keep the last
   // frame in its back buffer, only those that may have changed.
   long long PaintedPixels() const { return paintedPixels_; }
+  // The pixels of the window the last frame was allowed to read back (none while its size
+  // settles after a change).
+  PixelRect ReadablePixels() const { return readable_; }
 
   // TContext3D
   void BeginScene(const platform::SceneSetup& setup) override;
@@ -152,6 +164,7 @@ class GlRenderer : public platform::TContext3D,
   PixelRect Footprint(const SceneDraw& draw);
   bool LastFrameKept(bool comparable);
   void NoteKeptPixel();
+  PixelRect ReadableNow();
   std::uint32_t ReadPixel(int x, int y);
   void ReadRow(int x, int y, int length, std::vector<std::uint32_t>& row);
 
@@ -212,6 +225,7 @@ class GlRenderer : public platform::TContext3D,
   int overlayX_ = 0, overlayY_ = 0, overlayW_ = 0, overlayH_ = 0;
   int overlayTextureW_ = 0, overlayTextureH_ = 0;
   float overlayWindowW_ = 0, overlayWindowH_ = 0;
+  int overlayDrawableW_ = 0, overlayDrawableH_ = 0;
   unsigned int overlayFbo_ = 0, overlayTexture_ = 0, overlayProgram_ = 0, overlayVao_ = 0;
   int overlayRect_ = -1, overlayOffset_ = -1;
   bool overlayUnsupported_ = false;
@@ -245,6 +259,10 @@ class GlRenderer : public platform::TContext3D,
   static constexpr int kStripLength = 256;
   std::vector<std::uint32_t> stripBefore_, stripAfter_;
   int stripX_ = 0, stripY_ = 0, stripLength_ = 0;
+  // Reads of the window stay inside this frame's readable pixels (none while its size settles).
+  ReadGuard readGuard_;
+  DriverSurface driverSurface_;
+  PixelRect readable_;
 
   // The scene being painted.
   platform::SceneSetup scene_;

@@ -182,13 +182,16 @@ bool GlRenderer::PrepareOverlay(const FrameOp& op) {
   const Vertex2D* first = batch_.data() + op.begin;
   const std::size_t count = op.end - op.begin;
   const bool same = count == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
-                    windowH_ == overlayWindowH_ &&
+                    windowH_ == overlayWindowH_ && drawableW_ == overlayDrawableW_ &&
+                    drawableH_ == overlayDrawableH_ &&
                     std::memcmp(first, overlayBatch_.data(), count * sizeof(Vertex2D)) == 0;
   if (!same) {
     // Changed since the last frame: drawn directly, and remembered in case it stays.
     overlayBatch_.assign(first, first + count);
     overlayWindowW_ = windowW_;
     overlayWindowH_ = windowH_;
+    overlayDrawableW_ = drawableW_;
+    overlayDrawableH_ = drawableH_;
     overlayImageValid_ = false;
     return false;
   }

@@ -21,6 +21,8 @@ void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float w
   windowW_ = windowW > 0 ? windowW : static_cast<float>(drawableW);
   windowH_ = windowH > 0 ? windowH : static_cast<float>(drawableH);
   scale_ = windowW_ > 0 && drawableW > 0 ? static_cast<float>(drawableW) / windowW_ : 1.0f;
+  readGuard_.BeginFrame(drawableW, drawableH);
+  readable_ = {};
   batch_.clear();
   sceneDraws_.clear();
   ops_.clear();
@@ -45,6 +47,7 @@ void GlRenderer::EndFrame() {
   const PixelRect whole{0, 0, drawableW_, drawableH_};
   if (!ready_ || whole.Empty()) {
     previousValid_ = false;
+    readGuard_.WindowChanged();
     return;
   }
   Upload2D();
@@ -74,6 +77,7 @@ void GlRenderer::EndFrame() {
     PaintFrame(rect, overlayCached);
     paintedPixels_ += rect.Area();
   }
+  readGuard_.FramePainted(damage_.Rects().size() == 1 && damage_.Rects().front() == whole);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, drawableW_, drawableH_);
   if (msaaSamples_ > 0 && msaaFbo_) {
@@ -109,6 +113,11 @@ bool GlRenderer::LastFrameKept(bool comparable) {
     kept_.x = -1;
     return false;
   }
+  readable_ = ReadableNow();
+  if (readable_.Empty()) {
+    kept_.x = -1;
+    return false;
+  }
   if (kept_.x >= 0 && ReadPixel(kept_.x, kept_.y) != kept_.value) {
     kept_.distrusted = true;
     return false;
@@ -135,20 +144,40 @@ void GlRenderer::NoteKeptPixel() {
     kept_.x = stripX_ + changed;
     kept_.y = stripY_;
     kept_.value = stripAfter_[changed];
-  } else if (kept_.x >= 0 && !kept_.distrusted) {
+  } else if (kept_.x >= 0 && !kept_.distrusted && !readable_.Empty()) {
     kept_.value = ReadPixel(kept_.x, kept_.y);
   }
 }
 
+// What this frame may read of the window. The driver is first made to bring its buffers up to
+// date for this frame with a draw call (a clear of one depth pixel, which every painted
+// rectangle clears again), so that no read is the call that reallocates them; then it is asked
+// the size it has.
+PixelRect GlRenderer::ReadableNow() {
+  if (!readGuard_.MayRead()) return {};
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  int w = drawableW_, h = drawableH_;
+  driverSurface_.Size(w, h);  // without an answer, the events' size stands
+  return readGuard_.Readable(w, h);
+}
+
 std::uint32_t GlRenderer::ReadPixel(int x, int y) {
   std::uint32_t value = 0;
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &value);
+  if (readable_.Contains({x, y, x + 1, y + 1}))
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &value);
   return value;
 }
 
 void GlRenderer::ReadRow(int x, int y, int length, std::vector<std::uint32_t>& row) {
-  row.resize(static_cast<std::size_t>(length));
-  glReadPixels(x, y, length, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
+  row.assign(static_cast<std::size_t>(length), 0);
+  const PixelRect span = PixelRect{x, y, x + length, y + 1}.Intersection(readable_);
+  if (span.Empty()) return;
+  glReadPixels(span.x0, y, span.x1 - span.x0, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+               row.data() + (span.x0 - x));
 }
 
 // ---------------------------------------------------------------------------------------------

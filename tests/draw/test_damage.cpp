@@ -167,3 +167,55 @@ TEST_F(DrawTest, AWindowThatLostTheLastFrameIsPaintedWholeFromThenOn) {
     EXPECT_EQ(red, 0);
   }
 }
+
+// The window's size as the events tell it may run ahead of or behind the driver's buffer while
+// the window is resized: nothing is read back from it until a whole frame has been presented at
+// a size the driver confirms, and then the frames look as if painted whole.
+TEST_F(DrawTest, AWindowBeingResizedIsNotReadUntilItsSizeSettles) {
+  MovingScene scene;
+  render::GlRenderer painter;
+  std::string error;
+  ASSERT_TRUE(painter.Init(&error)) << error;
+  const long long whole = static_cast<long long>(kWindowW) * kWindowH;
+  auto frameAt = [&](int w, int h, int frame) {
+    painter.BeginFrame(w, h, static_cast<float>(w), static_cast<float>(h));
+    scene.Draw(painter, frame);
+    painter.EndFrame();
+  };
+  int frame = 0;
+  do {
+    frameAt(kWindowW, kWindowH, frame++);
+  } while (painter.PaintedPixels() >= whole && frame < 200);
+  ASSERT_LT(painter.PaintedPixels(), whole) << "never trusted the window";
+  EXPECT_EQ(painter.ReadablePixels(), (render::PixelRect{0, 0, kWindowW, kWindowH}));
+
+  // Events say 300 x 500 while the surface stays 345 x 540: never settled, never read.
+  for (int i = 0; i < 3; ++i, ++frame) {
+    frameAt(300, 500, frame);
+    EXPECT_TRUE(painter.ReadablePixels().Empty()) << "frame " << i << " at the new size";
+    EXPECT_EQ(painter.PaintedPixels(), 300 * 500);
+  }
+  // Back to the surface's size: one whole frame unread, then reads and painting in part again.
+  frameAt(kWindowW, kWindowH, frame++);
+  EXPECT_TRUE(painter.ReadablePixels().Empty());
+  EXPECT_EQ(painter.PaintedPixels(), whole);
+  frameAt(kWindowW, kWindowH, frame++);
+  EXPECT_EQ(painter.ReadablePixels(), (render::PixelRect{0, 0, kWindowW, kWindowH}));
+  EXPECT_LT(painter.PaintedPixels(), whole);
+
+  // An expose or a map at the same size: the same wait.
+  painter.WindowChanged();
+  frameAt(kWindowW, kWindowH, frame++);
+  EXPECT_TRUE(painter.ReadablePixels().Empty());
+  EXPECT_EQ(painter.PaintedPixels(), whole);
+  frameAt(kWindowW, kWindowH, frame++);
+  EXPECT_FALSE(painter.ReadablePixels().Empty());
+
+  // And what is on screen is the frame it should be.
+  Image image;
+  image.rgba = painter.ReadPixels(image.w, image.h);
+  render::GlRenderer reference;
+  ASSERT_TRUE(reference.Init(&error)) << error;
+  const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame - 1); });
+  EXPECT_TRUE(SamePicture(image, expected));
+}

@@ -1,0 +1,52 @@
+// render::ReadGuard: where a frame may read the window's back buffer. A window being resized
+// has its buffers reallocated by the driver at moments of the driver's choosing, and a read
+// sized for the old buffer can land outside the new one (seen as a crash inside a software
+// rasteriser during a resize storm). So after any change of size, or a resize, expose or map
+// event, nothing is read until a whole frame has been presented at one size and the driver
+// reports that same size; and then only inside the smallest of the sizes involved.
+#pragma once
+
+#include "render/damage.h"
+
+namespace render {
+
+class ReadGuard {
+ public:
+  // The window was resized, exposed, mapped or changed to or from fullscreen.
+  void WindowChanged() { wholeW_ = wholeH_ = -1; }
+
+  // The size this frame is drawn at (from the window system's last event); a new one counts as
+  // a change.
+  void BeginFrame(int w, int h) {
+    if (w != w_ || h != h_) WindowChanged();
+    w_ = w;
+    h_ = h;
+  }
+
+  // Whether reading could be allowed at all this frame, before asking the driver.
+  bool MayRead() const { return wholeW_ == w_ && wholeH_ == h_ && w_ > 0 && h_ > 0; }
+
+  // The pixels this frame may read, given the size the driver reports for the drawable now
+  // (after its buffers were brought up to date for this frame). Empty when the last frame was
+  // not presented whole at this size or the driver disagrees.
+  PixelRect Readable(int driverW, int driverH) const {
+    if (!MayRead() || driverW != w_ || driverH != h_) return {};
+    return PixelRect{0, 0, Min(w_, wholeW_, driverW), Min(h_, wholeH_, driverH)};
+  }
+
+  // At the end of a frame, before it is presented: painted whole or only in part.
+  void FramePainted(bool whole) {
+    if (whole) {
+      wholeW_ = w_;
+      wholeH_ = h_;
+    }
+  }
+
+ private:
+  static int Min(int a, int b, int c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
+
+  int w_ = -1, h_ = -1;
+  int wholeW_ = -1, wholeH_ = -1;  // size of the last frame painted whole since the last change
+};
+
+}  // namespace render
