@@ -20,6 +20,9 @@ void TfPrincipale::FormCreate(TObject* /*Sender*/) {
   cubeBande->SetVisible(false);
   dmyPalet->SetVisible(false);
   palet->SetVisible(false);
+  // The end-of-match message is stored visible; the first paint comes before the first tick,
+  // which would hide it, and must not show it.
+  txtGagne->SetVisible(false);
   initialiserPlateau();
   tempsReactionIA = 0.3f;
   jeu = 1;

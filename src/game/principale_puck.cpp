@@ -7,11 +7,23 @@
 
 using namespace platform;
 
+namespace {
+
+// The bar's lower end would divide by zero: an infinite step, every serve scored on its first
+// tick without the puck moving. Below this value the puck keeps the speed it has here, 1.17
+// board units per tick (the table's length in a third of a second). A paddle turns the puck
+// back only while its centre lies on the near half of the paddle's box, 1.25 units deep along
+// the table; at this speed every tick's position is tested against it, so no tick can carry
+// the puck past that half of a paddle held in its path.
+constexpr float kSlowestBar = 0.75f;
+
+}  // namespace
+
 void TfPrincipale::DeplacementPalet() {
-  // A higher bar means a slower puck. A bar at 0 gives an infinite step (IEEE division), so the
-  // candidate lies past an end and the serve is decided on its first tick.
+  // A higher bar means a slower puck.
   const TPointF table{base->Width(), base->Height()};
-  vitesse = table.Length() / (tbDifficulte->Value() * vitesseInitiale);
+  const float bar = tbDifficulte->Value() < kSlowestBar ? kSlowestBar : tbDifficulte->Value();
+  vitesse = table.Length() / (bar * vitesseInitiale);
   const float v = vitesse;
 
   // The puck's frame is a plain child of the board, so its Position is its place on the board;

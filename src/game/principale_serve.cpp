@@ -28,6 +28,7 @@ void TfPrincipale::Service() {
 
   dmyPalet->Position.DefaultValue = TPoint3D{s, s, 0};
   dmyPalet->Position.SetPoint({-0.5f * s * (base->Width() - 5), -0.5f * s * (base->Height() - 5), 0});
+  dmyPalet->SkipInterpolation();  // put on its corner, not slid there from the last goal
   // Does nothing while the puck's frame is still hidden (the first serve after start-up).
   apparition->Start();
   // After the last goal of a match the cycle serves once more, behind the end message: silently.

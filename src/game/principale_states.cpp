@@ -20,6 +20,7 @@ void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {
       txtGagne->SetVisible(false);
       txtGagne->RotationAngle.SetX(0);
       dmyPrincipal->RotationAngle.SetZ(0);
+      dmyPrincipal->SkipInterpolation();  // out of the menu's turn in one go, not swung back
       dmyPalet->SetVisible(true);
       palet->SetVisible(true);
       DeplacementPalet();

@@ -102,7 +102,11 @@ void AnimationClock::Step() {
   const double now = Now();
   const double dt = now - lastStepTime_;
   if (!(dt > 0)) return;
+  // Index loops: a listener may remove itself (or another) while told.
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ClockWillStep();
   lastStepTime_ = now;
+  stepTime_ = now;
+  ++stepSerial_;
 
   stepping_ = true;
   const std::uint64_t joinedBeforeStep = joinCounter_;
@@ -116,6 +120,22 @@ void AnimationClock::Step() {
   }
   stepping_ = false;
   DrainReleases();
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ClockStepped();
+}
+
+float AnimationClock::StepFraction() const {
+  if (stepSerial_ == 0) return 1;
+  const double fraction = (Now() - stepTime_) / kStepInterval;
+  return fraction >= 1 ? 1.0f : fraction > 0 ? static_cast<float>(fraction) : 0.0f;
+}
+
+void AnimationClock::AddStepListener(StepListener* listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void AnimationClock::RemoveStepListener(StepListener* listener) {
+  std::erase(listeners_, listener);
 }
 
 // ---------------------------------------------------------------------------------------------

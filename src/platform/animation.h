@@ -20,6 +20,16 @@ namespace platform {
 // Seconds on a monotonic scale; the real program uses the steady clock, tests a manual one.
 using TimeSource = std::function<double()>;
 
+// Told around every step that runs: before its animations advance, and after its handlers.
+class StepListener {
+ public:
+  virtual void ClockWillStep() {}
+  virtual void ClockStepped() {}
+
+ protected:
+  ~StepListener() = default;
+};
+
 class AnimationClock {
  public:
   // trunc(1000 / 60 / 10) * 10 ms for the facility's frame rate of 60 per second.
@@ -41,6 +51,17 @@ class AnimationClock {
   // Does nothing when nothing runs, when no time has passed, or when called from a handler.
   void Step();
 
+  // Steps that ran so far, and the time the last one carried.
+  std::uint64_t StepSerial() const { return stepSerial_; }
+  double LastStepTime() const { return stepTime_; }
+  // How far the present moment is from the last step towards the next, in [0, 1]: what a paint
+  // uses to draw things between the two states a step leaves.
+  float StepFraction() const;
+
+  // Listeners are told in the order they were added; each is added once.
+  void AddStepListener(StepListener* listener);
+  void RemoveStepListener(StepListener* listener);
+
   bool IsRunning(const TFloatAnimation* animation) const;
   std::size_t RunningCount() const { return running_.size(); }
   // Finished temporaries waiting to be freed at the end of the next step.
@@ -61,7 +82,10 @@ class AnimationClock {
   std::vector<TFloatAnimation*> running_;   // in order of joining
   std::vector<TFloatAnimation*> snapshot_;  // reused by Step, so steady steps do not allocate
   std::vector<TFloatAnimation*> releases_;  // finished temporaries to free at a safe point
+  std::vector<StepListener*> listeners_;
   std::uint64_t joinCounter_ = 0;
+  std::uint64_t stepSerial_ = 0;
+  double stepTime_ = 0;
   bool stepping_ = false;
 };
 

@@ -71,6 +71,7 @@ float Wrap360(float v) {
 void TPosition3D::SetPoint(TPoint3D p) {
   // Writing the value already there is no change: no frame to rebuild, nothing to paint.
   if (p == point_) return;
+  if (onBeforeChange_) onBeforeChange_();
   point_ = p;
   if (onChange_) onChange_();
 }
@@ -105,6 +106,7 @@ void TRotationAngle3D::Set(int axis, float v) {
     read_[axis] = v;
     return;
   }
+  owner_.BeforeMotion();
   owner_.TurnAboutOwnAxis(axis, turn);
   lastTurnedTo_[axis] = v;
   read_[axis] = Wrap360(v);
@@ -115,9 +117,10 @@ void TRotationAngle3D::Set(int axis, float v) {
 // TControl3D
 
 TControl3D::TControl3D() {
-  Position.SetOnChange([this] { TransformChanged(); });
-  Scale.SetOnChange([this] { TransformChanged(); });
-  RotationCenter.SetOnChange([this] { TransformChanged(); });
+  for (TPosition3D* point : {&Position, &Scale, &RotationCenter}) {
+    point->SetOnBeforeChange([this] { BeforeMotion(); });
+    point->SetOnChange([this] { TransformChanged(); });
+  }
 }
 
 TControl3D::~TControl3D() = default;
@@ -125,6 +128,7 @@ TControl3D::~TControl3D() = default;
 void TControl3D::LoadOrientation(glm::quat q) {
   orientation_ = glm::normalize(q);
   InvalidateFramesOfSubtree();
+  SkipInterpolation();
 }
 
 void TControl3D::TurnAboutOwnAxis(int axis, float degrees) {
@@ -139,7 +143,69 @@ void TControl3D::TransformChanged() {
   if (std::fabs(a[0]) < 0.0001f && std::fabs(a[1]) < 0.0001f && std::fabs(a[2]) < 0.0001f)
     orientation_ = glm::quat(1, 0, 0, 0);
   InvalidateFramesOfSubtree();
+  AfterMotion();
   Repaint();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What paints draw between clock steps
+
+Pose TControl3D::CurrentPose() const {
+  const TPoint3D p = Position.Point();
+  const TPoint3D c = RotationCenter.Point();
+  const TPoint3D s = Scale.Point();
+  Pose pose;
+  pose.position = {p.X, p.Y, p.Z};
+  pose.centre = {c.X, c.Y, c.Z};
+  pose.scale = {s.X, s.Y, s.Z};
+  pose.orientation = orientation_;
+  pose.opacity = opacity_;
+  return pose;
+}
+
+void TControl3D::BeforeMotion() {
+  const AnimationClock* clock = TreeClock();
+  if (!clock || !clock->InStep() || fromStep_ == clock->StepSerial()) return;
+  from_ = CurrentPose();
+  fromStep_ = clock->StepSerial();
+}
+
+void TControl3D::AfterMotion() {
+  const AnimationClock* clock = TreeClock();
+  if (clock && clock->InStep()) return;
+  SkipInterpolation();
+}
+
+void TControl3D::SkipInterpolation() {
+  const AnimationClock* clock = TreeClock();
+  from_ = CurrentPose();
+  fromStep_ = clock ? clock->StepSerial() : 0;
+}
+
+void TControl3D::UpdateDrawnFrame() {
+  const TViewport3D* view = OwnerViewport();
+  const PaintMoment moment = view ? view->Moment() : PaintMoment{};
+  const TControl3D* parent = parent3D_;
+  if (fromStep_ == moment.step && moment.alpha < 1) {
+    const Pose now = CurrentPose();
+    if (!(from_ == now)) {
+      const Pose pose = Interpolate(from_, now, moment.alpha);
+      const glm::mat4 local = FrameMatrix(pose);
+      drawn_ = parent ? parent->drawn_ * local : local;
+      drawnOpacity_ = parent ? pose.opacity * parent->drawnOpacity_ : pose.opacity;
+      drawnMoving_ = true;
+      return;
+    }
+  }
+  if (parent && parent->drawnMoving_) {
+    drawn_ = parent->drawn_ * LocalMatrix();
+    drawnOpacity_ = opacity_ * parent->drawnOpacity_;
+    drawnMoving_ = true;
+    return;
+  }
+  drawn_ = AbsoluteMatrix();
+  drawnOpacity_ = AbsoluteOpacity();
+  drawnMoving_ = false;
 }
 
 void TControl3D::InvalidateFramesOfSubtree() {
@@ -184,7 +250,9 @@ void TControl3D::SetOpacity(float v) {
   if (std::isnan(v)) return;
   v = v < 0 ? 0 : v > 1 ? 1 : v;
   if (v == opacity_) return;
+  BeforeMotion();
   opacity_ = v;
+  AfterMotion();
   Repaint();
 }
 
@@ -195,6 +263,7 @@ float TControl3D::AbsoluteOpacity() const {
 void TControl3D::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
+  if (v) SkipInterpolation();  // shown where it is, not swept from where it was hidden
   Repaint();
 }
 
@@ -205,16 +274,7 @@ bool TControl3D::IsShownInScene() const {
   return true;
 }
 
-glm::mat4 TControl3D::LocalMatrix() const {
-  const TPoint3D p = Position.Point();
-  const TPoint3D c = RotationCenter.Point();
-  const TPoint3D s = Scale.Point();
-  glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.X + c.X, p.Y + c.Y, p.Z + c.Z));
-  m *= glm::mat4_cast(orientation_);
-  m = glm::translate(m, glm::vec3(-c.X, -c.Y, -c.Z));
-  m = glm::scale(m, glm::vec3(s.X, s.Y, s.Z));
-  return m;
-}
+glm::mat4 TControl3D::LocalMatrix() const { return FrameMatrix(CurrentPose()); }
 
 const glm::mat4& TControl3D::AbsoluteMatrix() const {
   if (!framesValid_) {
@@ -254,6 +314,7 @@ void TControl3D::Repaint() const {
 
 void TControl3D::PaintScene(TContext3D& context) {
   if (!visible_) return;
+  UpdateDrawnFrame();
   RenderShape(context);
   if (OnRender) OnRender(this, context);
   // Index loop: an OnRender handler may not add objects, but it may touch anything else.

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/geometry.h"
+#include "platform/motion.h"
 #include "platform/object.h"
 
 namespace platform {
@@ -60,11 +61,14 @@ class TPosition3D {
 
   // Writes without notifying (used while loading a stored scene).
   void SetPointRaw(TPoint3D p) { point_ = p; }
+  // Called before and after each change of the point.
   void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+  void SetOnBeforeChange(std::function<void()> before) { onBeforeChange_ = std::move(before); }
 
  private:
   TPoint3D point_;
   std::function<void()> onChange_;
+  std::function<void()> onBeforeChange_;
 };
 
 // The three stored rotation angles (degrees) of an object. Setting one turns the object by the
@@ -170,6 +174,17 @@ class TControl3D : public TObject {
   // Asks the viewport for a repaint (dropped inside an update block).
   void Repaint() const;
 
+  // The frame as the current properties give it, with the object's own opacity.
+  Pose CurrentPose() const;
+  // The frame and opacity a paint draws: between the pose before the last clock step and the
+  // present one, at the paint's moment (motion.h). Set as the paint reaches the object.
+  const glm::mat4& DrawnMatrix() const { return drawn_; }
+  float DrawnOpacity() const { return drawnOpacity_; }
+  // The change just made is a jump, not a motion: paints show the object where it now is
+  // instead of sweeping it there. Changes made between clock steps (input) are jumps anyway,
+  // and so is being shown again.
+  void SkipInterpolation();
+
  protected:
   virtual TControl3D* NewInstance() const = 0;
   // Copies non-default settings into a fresh instance of the same class.
@@ -178,6 +193,11 @@ class TControl3D : public TObject {
 
  private:
   friend class TRotationAngle3D;
+  // Around every change of frame or opacity: a change made by a clock step keeps the pose from
+  // before that step for the paints that follow it.
+  void BeforeMotion();
+  void AfterMotion();
+  void UpdateDrawnFrame();
   void TransformChanged();
   void InvalidateFramesOfSubtree();
   void TurnAboutOwnAxis(int axis, float degrees);
@@ -187,6 +207,12 @@ class TControl3D : public TObject {
   float width_ = 1, height_ = 1, depth_ = 1;
   float opacity_ = 1;
   bool visible_ = true;
+
+  Pose from_;                        // the pose before the step numbered fromStep_
+  unsigned long long fromStep_ = ~0ull;  // never moved by a step
+  glm::mat4 drawn_{1};
+  float drawnOpacity_ = 1;
+  bool drawnMoving_ = false;  // drawn_ differs from the absolute frame
 
   mutable bool framesValid_ = false;
   mutable glm::mat4 absolute_{1};

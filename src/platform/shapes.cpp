@@ -32,7 +32,7 @@ glm::mat4 TShape3D::BoxMatrix() const {
 }
 
 void TShape3D::RenderShape(TContext3D& context) const {
-  context.DrawMesh(ShapeMesh(), AbsoluteMatrix() * BoxMatrix(), MaterialSource, AbsoluteOpacity());
+  context.DrawMesh(ShapeMesh(), DrawnMatrix() * BoxMatrix(), MaterialSource, DrawnOpacity());
 }
 
 float TShape3D::RayCastLocal(const Ray& localRay) const {
@@ -55,7 +55,7 @@ void TCylinder::CopyStoredTo(TControl3D& into) const {
 
 void TStrokeCube::RenderShape(TContext3D& context) const {
   const glm::mat4 box = glm::scale(glm::mat4(1), glm::vec3(Width(), Height(), Depth()));
-  context.DrawLines(UnitStrokeCubeMesh(), AbsoluteMatrix() * box, Color, AbsoluteOpacity());
+  context.DrawLines(UnitStrokeCubeMesh(), DrawnMatrix() * box, Color, DrawnOpacity());
 }
 
 float TStrokeCube::RayCastLocal(const Ray& localRay) const {
@@ -102,8 +102,8 @@ const text::Text3DMeshes& TText3D::Meshes() const {
 
 void TText3D::RenderShape(TContext3D& context) const {
   const text::Text3DMeshes& meshes = Meshes();
-  const float opacity = AbsoluteOpacity();
-  const glm::mat4& model = AbsoluteMatrix();
+  const float opacity = DrawnOpacity();
+  const glm::mat4& model = DrawnMatrix();
   if ((Sides & sdFront) && !meshes.front.indices.empty())
     context.DrawMesh(meshes.front, model, MaterialSource, opacity);
   if ((Sides & sdBack) && !meshes.back.indices.empty())

@@ -107,11 +107,59 @@ void TViewport3D::EndUpdate() {
 }
 
 void TViewport3D::Repaint() const {
-  if (updateDepth_ > 0) return;
+  sceneChanged_ = true;
+  if (updateDepth_ > 0) {
+    repaintDropped_ = true;
+    return;
+  }
   TControl::Repaint();
 }
 
+TViewport3D::~TViewport3D() {
+  if (AnimationClock* clock = TreeClock()) clock->RemoveStepListener(this);
+}
+
+void TViewport3D::ClockChanged(AnimationClock* previous) {
+  TControl::ClockChanged(previous);
+  if (previous) previous->RemoveStepListener(this);
+  if (AnimationClock* clock = TreeClock()) clock->AddStepListener(this);
+}
+
+void TViewport3D::ClockWillStep() {
+  if (sceneChanged_ && Visible()) RunRenderHandlers();
+}
+
+void TViewport3D::ClockStepped() {
+  if (repaintDropped_ && updateDepth_ == 0) {
+    repaintDropped_ = false;
+    Repaint();
+  }
+}
+
+namespace {
+
+// The context of a paint that draws nothing.
+class NoDrawing final : public TContext3D {
+ public:
+  void BeginScene(const SceneSetup&) override {}
+  void DrawMesh(const Mesh&, const glm::mat4&, const TLightMaterialSource*, float) override {}
+  void DrawLines(const Mesh&, const glm::mat4&, TAlphaColor, float) override {}
+  void EndScene() override {}
+};
+
+}  // namespace
+
+void TViewport3D::RunRenderHandlers() {
+  sceneChanged_ = false;
+  NoDrawing context;
+  const auto& children = Children();
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context);
+}
+
 void TViewport3D::PaintViewport(TContext3D& context, TCanvas& canvas) {
+  const AnimationClock* clock = TreeClock();
+  moment_ = clock ? PaintMoment{clock->StepSerial(), clock->StepFraction()} : PaintMoment{};
+  sceneChanged_ = false;
   SceneSetup setup;
   setup.viewRect = AbsoluteRect();
   setup.clearColor = Color;

@@ -3,13 +3,17 @@
 // mouse events to 3D objects with pick rays in their own frames.
 #pragma once
 
+#include "platform/animation.h"
 #include "platform/controls.h"
+#include "platform/motion.h"
 #include "platform/ray.h"
 
 namespace platform {
 
-class TViewport3D : public TControl {
+class TViewport3D : public TControl, private StepListener {
  public:
+  ~TViewport3D() override;
+
   TAlphaColor Color = TAlphaColors::Black;
 
   // Built-in camera: 20 units from the origin, raised 20 degrees on the -Y side, looking at
@@ -30,7 +34,9 @@ class TViewport3D : public TControl {
   TControl3D* ObjectAt(float x, float y, float* distance = nullptr) const;
   TControl3D* Object3DAt(float x, float y) const override { return ObjectAt(x, y); }
 
-  // Repaint requests are dropped while an update block is open; blocks nest.
+  // Repaint requests are dropped while an update block is open; blocks nest. A request dropped
+  // so is raised again after the next clock step, so a change made inside a block (a drag) is
+  // still shown by the paint after that step.
   void BeginUpdate();
   void EndUpdate();
   bool IsUpdating() const { return updateDepth_ > 0; }
@@ -38,6 +44,12 @@ class TViewport3D : public TControl {
 
   // Draws the 3D scene, then the 2D children over it.
   void PaintViewport(TContext3D& context, TCanvas& canvas);
+  // The clock's moment the paint under way draws (motion.h).
+  const PaintMoment& Moment() const { return moment_; }
+  // Before a clock step, a scene that changed since the last paint has its 3D objects'
+  // OnRender handlers run as by a paint that draws nothing: what they test (a puck against a
+  // paddle) is tested at every step's state, however many steps come between two paints.
+  void RunRenderHandlers();
   void PaintTree(TContext3D& context, TCanvas& canvas) override;
   void Paint(TCanvas&) const override {}
 
@@ -50,9 +62,16 @@ class TViewport3D : public TControl {
 
  protected:
   TViewport3D* ViewportBelow() override { return this; }
+  void ClockChanged(AnimationClock* previous) override;
 
  private:
+  void ClockWillStep() override;
+  void ClockStepped() override;
+
   int updateDepth_ = 0;
+  mutable bool repaintDropped_ = false;
+  mutable bool sceneChanged_ = false;  // since the OnRender handlers last ran
+  PaintMoment moment_;
 };
 
 }  // namespace platform

@@ -35,12 +35,15 @@ int PlayUntil(GameHarness& h, Until until, int maxSteps, std::vector<Goal>& goal
 
 }  // namespace
 
-// With the bar at 0 every serve is decided on its first tick, for the end it heads towards.
-// Serves come in pairs, so the computer scores two, the player two, and so on: 7 to 6.
-TEST(GameMatch, BarAtZeroLosesSevenToSix) {
+// With both paddles out of the way every serve scores at the end it heads towards (the bar at 0,
+// the fastest puck, keeps the flights short). Serves come in pairs, so the computer scores two,
+// the player two, and so on: 7 to 6.
+TEST(GameMatch, EveryServeScoresAndTheComputerWinsSevenToSix) {
   GameHarness h;
   TfPrincipale& f = h.F();
   f.tbDifficulte->SetValue(0);
+  f.raquetteJoueur->SetVisible(false);
+  h.CpuPaddle()->SetVisible(false);
   h.CountTicks();
   ASSERT_GT(h.StepsToNextTick(), 0);
   h.PressJouer();
@@ -55,11 +58,15 @@ TEST(GameMatch, BarAtZeroLosesSevenToSix) {
     EXPECT_EQ(goals[i].cpu + goals[i].joueur, static_cast<int>(i) + 1);
   }
   // The state changes in the tick of the winning goal; each point after the first costs the
-  // point cycle: 110 steps for its 1.1 s, plus at most one step late for each of its three phases.
+  // point cycle (110 steps for its 1.1 s, plus at most one step late for each of its three
+  // phases) and the serve's flight, the same length from either corner.
   EXPECT_EQ(goals.back().step, end);
+  const int flight = goals[1].step - goals[0].step - 110;
+  EXPECT_GT(flight, 10);
+  EXPECT_LT(flight, 60);
   for (std::size_t i = 1; i < goals.size(); ++i) {
-    EXPECT_GE(goals[i].step - goals[i - 1].step, 110);
-    EXPECT_LE(goals[i].step - goals[i - 1].step, 113);
+    EXPECT_GE(goals[i].step - goals[i - 1].step, 110 + flight - 3) << "goal " << i;
+    EXPECT_LE(goals[i].step - goals[i - 1].step, 113 + flight) << "goal " << i;
   }
 
   // The final score shows when the fade-out ends, the message when the cycle is over.
@@ -92,6 +99,8 @@ TEST(GameMatch, ClickDuringTheWinningCycleSkipsTheMessage) {
   GameHarness h;
   TfPrincipale& f = h.F();
   f.tbDifficulte->SetValue(0);
+  f.raquetteJoueur->SetVisible(false);
+  h.CpuPaddle()->SetVisible(false);
   h.CountTicks();
   ASSERT_GT(h.StepsToNextTick(), 0);
   h.PressJouer();

@@ -152,27 +152,27 @@ TEST_F(GamePuckStep, ReAimedPuckReversesAtTheNextBounce) {
   EXPECT_EQ(f.scoreCPU + f.scoreJoueur, 0);
 }
 
-// The bar at 0 divides by zero: the step is infinite and the serve is decided at once, for the
-// end the puck heads towards.
-TEST(GamePuck, BarAtZeroDecidesEachServeOnItsFirstStep) {
-  struct Case {
-    TPoint3D at, direction;
-    int cpuGoals, playerGoals;
+// Below its slowest value the bar gives the puck one top speed, 1.17 board units per tick (at 0
+// it would divide by zero); from there up the speed is the table's diagonal over 50 bar.
+TEST(GamePuck, TheBarsLowerEndGivesAFiniteTopSpeed) {
+  const float diagonal = std::sqrt(18.0f * 18.0f + 40.0f * 40.0f);
+  const struct {
+    float bar, step;
+  } cases[] = {
+      {0, diagonal / (0.75f * 50)},    {0.25f, diagonal / (0.75f * 50)},
+      {0.75f, diagonal / (0.75f * 50)}, {0.8f, diagonal / (0.8f * 50)},
+      {1, diagonal / 50},               {4, diagonal / (4 * 50.0f)},
   };
-  const Case cases[] = {
-      {{-6.5f, -17.5f, 0}, {1, 1, 0}, 1, 0},
-      {{6.5f, 17.5f, 0}, {-1, -1, 0}, 0, 1},
-      {{0, 0, 0}, {0, -1, 0}, 0, 1},  // no X: the candidate's X is not a number, no bounce
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bar " << c.bar);
     MidMatch m;
     TfPrincipale& f = m.f;
-    f.tbDifficulte->SetValue(0);
-    m.Place(c.at, c.direction);
+    f.tbDifficulte->SetValue(c.bar);
+    m.Place({0, 0, 0}, {0, -1, 0});
     f.DeplacementPalet();
-    EXPECT_EQ(f.vitesse, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(f.scoreCPU, c.cpuGoals);
-    EXPECT_EQ(f.scoreJoueur, c.playerGoals);
-    EXPECT_EQ(f.dmyPalet->Position.Point(), c.at);
+    EXPECT_FLOAT_EQ(f.vitesse, c.step);
+    EXPECT_LT(f.vitesse, 1.25f);  // never more than the near half of a paddle's box per tick
+    EXPECT_EQ(f.scoreCPU + f.scoreJoueur, 0);
+    EXPECT_FLOAT_EQ(f.dmyPalet->Position.Y(), -c.step);
   }
 }

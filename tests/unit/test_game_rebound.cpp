@@ -81,25 +81,36 @@ TEST(GameRebound, NextStepFollowsTheReboundDirection) {
   EXPECT_NEAR(d.Y, -0.8944272, 1e-6);
 }
 
-// The test runs in paints only: a tick never turns the puck, a paint does, and a hidden paddle
-// turns nothing.
-TEST(GameRebound, RunsWhenThePaddleIsDrawnAndOnlyThen) {
+// The test runs when a paddle is drawn, and before a clock step when the scene changed since
+// the last paint (as if painted then): a tick never turns the puck by itself, and a hidden
+// paddle turns nothing.
+TEST(GameRebound, RunsWhenThePaddleIsDrawnOrWouldHaveBeen) {
   GameHarness h;
   TfPrincipale& f = h.F();
+  h.CpuPaddle()->Position.SetX(0);
   f.dmyPalet->Position.SetPoint({1, -17, 0});  // inside the computer paddle's box
-  f.dmyPalet->Position.DefaultValue = kUntouched;
-  for (int i = 0; i < 20; ++i) h.clock.Step();  // ticks of the menu, without a paint
-  EXPECT_EQ(f.dmyPalet->Position.DefaultValue, kUntouched);
-
   // The puck's own visibility plays no part (it is hidden after start-up).
   ASSERT_FALSE(f.dmyPalet->Visible());
-  h.CpuPaddle()->Position.SetX(0);
   h.Paint();
+  EXPECT_NEAR(f.dmyPalet->Position.DefaultValue.X, 30, 0.01);
+  EXPECT_NEAR(f.dmyPalet->Position.DefaultValue.Y, 60, 0.01);
+
+  // Nothing changed since that paint, and a tick of the menu (the board turns, puck and paddle
+  // with it) turns nothing itself.
+  f.dmyPalet->Position.DefaultValue = kUntouched;
+  const float angle = f.dmyPrincipal->RotationAngle.Z();
+  for (int i = 0; i < 50 && f.dmyPrincipal->RotationAngle.Z() == angle; ++i) h.clock.Step();
+  ASSERT_NE(f.dmyPrincipal->RotationAngle.Z(), angle) << "no tick of the menu";
+  EXPECT_EQ(f.dmyPalet->Position.DefaultValue, kUntouched);
+  // That tick was not painted: the next step first tests what a paint would have.
+  h.clock.Step();
   EXPECT_NEAR(f.dmyPalet->Position.DefaultValue.X, 30, 0.01);
   EXPECT_NEAR(f.dmyPalet->Position.DefaultValue.Y, 60, 0.01);
 
   f.dmyPalet->Position.DefaultValue = kUntouched;
   h.CpuPaddle()->SetVisible(false);
   h.Paint();
+  h.clock.Step();
+  h.clock.Step();
   EXPECT_EQ(f.dmyPalet->Position.DefaultValue, kUntouched);
 }

@@ -90,7 +90,7 @@ TEST(GameStartup, FieldsAndVisibilityAfterFormCreate) {
   EXPECT_FALSE(f.dmyPalet->Visible());
   EXPECT_FALSE(f.palet->Visible());
   EXPECT_FALSE(f.memAide->Visible());
-  EXPECT_TRUE(f.txtGagne->Visible());
+  EXPECT_FALSE(f.txtGagne->Visible());  // no end-of-match message on the first frame
   EXPECT_EQ(f.dmyPalet->Position.Point(), (TPoint3D{0, 0, 0}));
   EXPECT_EQ(f.dmyPalet->Opacity(), 1.0f);
   EXPECT_EQ(f.lblScore->Text, "");

@@ -164,15 +164,17 @@ TEST(SoundEvents, CushionStrengthFollowsTheSpeed) {
   }
 }
 
-// The bar at 0 decides every serve on its first tick, in pairs: the computer wins 7 to 6. Each
-// point is a goal and the next serve; the last goal ends the match and its extra serve, behind
-// the message, is silent.
+// With both paddles out of the way every serve scores, in pairs: the computer wins 7 to 6. Each
+// point is a goal and the next serve (the knocks on the cushions on the way aside); the last
+// goal ends the match and its extra serve, behind the message, is silent.
 TEST(SoundEvents, WholeMatchToPerdu) {
   GameHarness h;
   TfPrincipale& f = h.F();
   RecordingSound sound;
   f.SetSoundOutput(&sound);
   f.tbDifficulte->SetValue(0);
+  f.raquetteJoueur->SetVisible(false);
+  h.CpuPaddle()->SetVisible(false);
   h.CountTicks();
   h.StepsToNextTick();
   h.PressJouer();
@@ -185,6 +187,7 @@ TEST(SoundEvents, WholeMatchToPerdu) {
   for (int point = 0; point < 12; ++point)
     expected += std::string(" ") + scorers[(point / 2) % 2] + " Serve";
   expected += " CpuGoal MatchLost";
+  std::erase_if(sound.played, [](const auto& p) { return p.effect == TSoundEffect::Cushion; });
   EXPECT_EQ(Names(sound.played), expected);
   EXPECT_EQ(sound.played.back().pan, 0.0f);
 }
@@ -258,8 +261,10 @@ TEST(SoundEvents, PuckLyingOnAPaddleInTheMenu) {
 TEST(SoundEvents, NoOutputIsSilence) {
   GameHarness h;
   h.F().tbDifficulte->SetValue(0);
+  h.F().raquetteJoueur->SetVisible(false);  // every serve scores
+  h.CpuPaddle()->SetVisible(false);
   h.RunFor(0.1);
   h.PressJouer();
-  h.RunFor(2);
+  h.RunFor(2.5);
   EXPECT_EQ(h.F().scoreCPU + h.F().scoreJoueur, 2);
 }

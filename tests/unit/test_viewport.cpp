@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/shapes.h"
+#include "support/manual_clock.h"
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
@@ -480,4 +481,31 @@ TEST(UpdateBlocks, AnUnmatchedEndDoesNotSwallowLaterRepaints) {
   scene.view->EndUpdate();
   scene.paddle->Position.SetX(1);
   EXPECT_TRUE(scene.form.NeedsPaint());
+}
+
+// A change dropped inside a block (a drag) is still shown: the request comes back after the next
+// clock step, not when the block closes.
+TEST(UpdateBlocks, ADroppedRepaintIsRaisedAfterTheNextStep) {
+  PlatformScene scene;
+  testing_support::ManualClock clock;
+  clock.Drive(scene.form.Clock());
+  // Something for the clock to step.
+  auto* animation = PlatformScene::Own<TFloatAnimation>(*scene.board);
+  animation->SetPropertyName("Position.Z");
+  animation->StartValue = 6;
+  animation->StopValue = 6;
+  animation->Duration = 10;
+  animation->Start();
+  RecordingContext context;
+  scene.form.Paint(context, context);
+
+  scene.view->BeginUpdate();
+  scene.paddle->Position.SetX(3);
+  scene.view->EndUpdate();
+  ASSERT_FALSE(scene.form.NeedsPaint());
+  clock.Step();
+  EXPECT_TRUE(scene.form.NeedsPaint());
+  scene.form.Paint(context, context);
+  clock.Step();  // raised once only
+  EXPECT_FALSE(scene.form.NeedsPaint());
 }
