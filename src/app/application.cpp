@@ -73,14 +73,18 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   setenv("SDL_VIDEO_X11_WMCLASS", RINKADO_APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", RINKADO_APP_ID, 0);
   if (!window_.Open(title, width, height, true, error)) return false;
-  // The loop paces paints itself; a blocking swap would hold the clock back.
-  SDL_GL_SetSwapInterval(0);
   renderer_ = std::make_unique<render::GlRenderer>();
   if (!renderer_->Init(error)) {
     renderer_.reset();
     window_.Close();
     return false;
   }
+  // A GPU presents at the display's refresh, so that no frame tears (adaptive where the driver
+  // has it: a late frame goes at once rather than a whole refresh later); the loop then aims its
+  // paints at the refresh. A software rasteriser has nothing to wait for: the loop paces it.
+  presentBlocks_ = !renderer_->Software() &&
+                   (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  if (!presentBlocks_) SDL_GL_SetSwapInterval(0);
   // The system's picture of the window; without the file the window simply has none.
   const std::string iconPath = FindWindowIcon(RINKADO_APP_ID);
   platform::TBitmap icon;
@@ -110,13 +114,15 @@ std::shared_ptr<const platform::TBitmap> Application::LoadImage(const std::strin
   return bitmap;
 }
 
-void Application::PaintNow(platform::TForm& form) {
+double Application::PaintNow(platform::TForm& form) {
   renderer_->BeginFrame(window_.DrawableWidth(), window_.DrawableHeight(),
                         static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
   form.Paint(*renderer_, *renderer_);
   renderer_->EndFrame();
+  const double drawn = WallSeconds();
   window_.Swap();
   if (!imagesToRelease_.empty()) ReleaseUploadedImages();
+  return drawn;
 }
 
 // The table's image is 1.9 MB that nothing reads once the renderer has its own copy.
@@ -213,6 +219,7 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
 
   const double start = WallSeconds();
   LoopPolicy policy(start, 1.0 / paintRate);
+  policy.SetPresentBlocks(presentBlocks_);
   if (window_.Hidden()) policy.Hide();
   bool quit = false;
 
@@ -220,6 +227,9 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       HandleEvent(&event, form, quit);
+      if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+          event.type == SDL_MOUSEBUTTONUP)
+        policy.InputArrived(WallSeconds());
       if (event.type == SDL_WINDOWEVENT) FollowVisibility(event.window.event, policy, clock);
     }
     if (quit) break;  // before any wait: a hidden window may have been destroyed
@@ -242,8 +252,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
       case LoopAction::Paint: {
         const double cpu0 = ThreadCpuSeconds();
         if (options.stats) options.stats->paintTimes.push_back(now);
-        PaintNow(form);
-        policy.Painted(now, WallSeconds());
+        const double drawn = PaintNow(form);
+        policy.Painted(now, drawn, WallSeconds());
         if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
         break;
       }

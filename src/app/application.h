@@ -62,8 +62,11 @@ class Application {
   void SetMuted(bool muted) { sound_.SetMuted(muted); }
   bool Muted() const { return sound_.Muted(); }
   render::GlRenderer& Renderer() { return *renderer_; }
-  // Paints the form once now (tools and tests).
-  void PaintNow(platform::TForm& form);
+  // Paints the form once now (tools and tests); returns when its drawing ended, before the
+  // present.
+  double PaintNow(platform::TForm& form);
+  // Presents wait for the display's refresh (a GPU with vertical sync granted).
+  bool PresentBlocks() const { return presentBlocks_; }
 
  private:
   void HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit);
@@ -83,6 +86,7 @@ class Application {
   SDL_Cursor* handCursor_ = nullptr;
   SDL_Cursor* arrowCursor_ = nullptr;
   int shownCursor_ = -1;
+  bool presentBlocks_ = false;
 };
 
 }  // namespace app

@@ -9,7 +9,12 @@ namespace app {
 LoopPolicy::LoopPolicy(double start, double paintInterval)
     : paintInterval_(paintInterval), nextStep_(start), nextPaint_(start) {}
 
-bool LoopPolicy::PaintFits(double at) const { return nextStep_ - at >= paintCost_; }
+bool LoopPolicy::PaintFits(double at) const {
+  // A paint aimed at a refresh may hold the next step back by under half a step: that step keeps
+  // the cadence, and what is drawn follows the real time anyway.
+  if (presentBlocks_) return nextStep_ + kStepInterval / 2 - at >= paintCost_ + presentWait_;
+  return nextStep_ - at >= paintCost_;
+}
 
 LoopDecision LoopPolicy::Next(double now, bool needsPaint) {
   if (hidden_) return {LoopAction::Wait, std::numeric_limits<double>::infinity()};
@@ -36,12 +41,27 @@ void LoopPolicy::Stepped(double now) {
   justStepped_ = true;
 }
 
-void LoopPolicy::Painted(double begin, double end) {
+void LoopPolicy::Painted(double begin, double end, double presented) {
+  lastPaint_ = begin;
   paintCost_ = std::max(end - begin, paintCost_ * kPaintCostDecay);
-  // Keep to the display's cadence; after a late paint start the cadence again from its start.
-  nextPaint_ += paintInterval_;
-  if (nextPaint_ < begin) nextPaint_ = begin + paintInterval_;
+  if (presentBlocks_) {
+    // How long the last present waited: short when paints are aimed well at the refresh, a
+    // whole frame on a driver that always waits one.
+    presentWait_ = presented - end;
+    // The present returned at a refresh: the next one is a frame later.
+    nextPaint_ = presented + paintInterval_ - paintCost_ - kPresentMargin;
+  } else {
+    // Keep to the display's cadence; after a late paint start the cadence again from its start.
+    nextPaint_ += paintInterval_;
+    if (nextPaint_ < begin) nextPaint_ = begin + paintInterval_;
+  }
   justStepped_ = false;
+}
+
+void LoopPolicy::InputArrived(double now) {
+  // A blocking present shows nothing sooner than the display's next refresh anyway.
+  if (presentBlocks_) return;
+  nextPaint_ = std::min(nextPaint_, std::max(now, lastPaint_ + paintInterval_ / 2));
 }
 
 void LoopPolicy::Hide() {

@@ -15,6 +15,13 @@
 //   step and goes right after it, unless the next step is less than half a step away (the step
 //   ran late): then that one goes first, so paints rather than steps give way when painting is
 //   slow.
+// - With the driver's vertical sync (a GPU) the present blocks until the display's next refresh.
+//   The next paint is aimed to be drawn just before the refresh after the one its present waited
+//   for, so the wait (during which steps fall due) stays short, and a paint fits before a step
+//   only with its recent wait added; a present that missed a refresh starts that cadence again
+//   from its return.
+// - Pointer input brings the next paint forward (to half the display's period after the last
+//   one at the soonest), so a dragged paddle is shown without waiting out the paint cadence.
 // - While the window is hidden nothing is stepped or painted; the time it stayed hidden is not
 //   replayed (the caller tells the clock to forget it).
 #pragma once
@@ -45,15 +52,27 @@ class LoopPolicy {
   // What to do at `now`, given whether the view needs a paint.
   LoopDecision Next(double now, bool needsPaint);
 
-  // The loop reports what it did: a step that ran at `now`, a paint from `begin` to `end`.
+  // A present that waits for the display's refresh (vertical sync).
+  void SetPresentBlocks(bool blocks) { presentBlocks_ = blocks; }
+  bool PresentBlocks() const { return presentBlocks_; }
+  // Drawn before a blocking present returns, so that its wait is this short.
+  static constexpr double kPresentMargin = 0.002;
+
+  // The loop reports what it did: a step that ran at `now`; a paint drawn from `begin` to `end`
+  // and presented at `presented` (its present's return; `end` if the present does not block).
   void Stepped(double now);
-  void Painted(double begin, double end);
+  void Painted(double begin, double end) { Painted(begin, end, end); }
+  void Painted(double begin, double end, double presented);
+
+  // The pointer moved or a button changed at `now`.
+  void InputArrived(double now);
 
   void Hide();
   void Show(double now);
   bool Hidden() const { return hidden_; }
 
   double NextStep() const { return nextStep_; }
+  double NextPaint() const { return nextPaint_; }
   double PaintCost() const { return paintCost_; }
 
  private:
@@ -63,8 +82,11 @@ class LoopPolicy {
   double nextStep_;
   double nextPaint_;
   double paintCost_ = 0;
+  double lastPaint_ = -1e300;  // when the last paint began
+  double presentWait_ = 0;  // how long the last blocking present waited
   bool justStepped_ = false;  // the last thing done was a step: a paint may follow at once
   bool hidden_ = false;
+  bool presentBlocks_ = false;
 };
 
 }  // namespace app

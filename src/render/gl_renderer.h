@@ -57,6 +57,9 @@ class GlRenderer : public platform::TContext3D,
   // Samples of the multisampled target the frames are drawn into (0: drawn straight to the
   // window). Software rasterisers get none: on them it doubles the cost of every frame.
   int Samples() const { return msaaSamples_; }
+  // A software rasteriser draws this context: every pixel costs CPU, and there is no display
+  // refresh to wait for.
+  bool Software() const { return software_; }
 
   // Something other than this renderer drew into the window: the next frame is painted whole.
   void ForgetLastFrame() {

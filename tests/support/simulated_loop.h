@@ -19,11 +19,17 @@ class SimulatedLoop {
   };
 
   explicit SimulatedLoop(double start, double paintInterval = 1.0 / 60)
-      : policy(start, paintInterval), now(start) {}
+      : policy(start, paintInterval), now(start), start_(start) {}
 
   app::LoopPolicy policy;
   double now;
-  double paintCost = 0.003;  // wall time of one paint
+  double paintCost = 0.003;  // wall time of one paint's drawing
+  // A present that waits for the display: refreshes every `refresh` seconds from the start
+  // (0: the present returns at once), and a present that always blocks a further `presentBlock`.
+  double refresh = 0;
+  double presentBlock = 0;
+  // One paint drawn at or after this time takes this much longer (a missed refresh).
+  double slowPaintAt = 0, slowPaintBy = 0;
   std::function<bool()> needsPaint = [] { return true; };
   std::function<void(double time)> onStep;  // runs the clock step, carrying `time`
   std::function<void()> onPaint;
@@ -44,7 +50,14 @@ class SimulatedLoop {
           if (onPaint) onPaint();
           const double begin = now;
           now += paintCost;
-          policy.Painted(begin, now);
+          if (slowPaintBy > 0 && begin >= slowPaintAt) {
+            now += slowPaintBy;
+            slowPaintBy = 0;
+          }
+          const double drawn = now;
+          if (refresh > 0) now = start_ + std::ceil((now - start_) / refresh - 1e-9) * refresh;
+          now += presentBlock;
+          policy.Painted(begin, drawn, now);
           break;
         }
         case app::LoopAction::Wait:
@@ -64,6 +77,17 @@ class SimulatedLoop {
     return n;
   }
   // The longest run of steps with no paint between them.
+  // The longest time between two steps, of those from `from` on.
+  double LongestStepGap(double from = -1e300) const {
+    double gap = 0, last = -1;
+    for (const Event& e : log) {
+      if (e.kind != Kind::Step || e.time < from) continue;
+      if (last < 0) last = e.time;
+      gap = std::max(gap, e.time - last);
+      last = e.time;
+    }
+    return gap;
+  }
   int LongestStepBurst() const {
     int longest = 0, run = 0;
     for (const Event& e : log) {
@@ -72,6 +96,9 @@ class SimulatedLoop {
     }
     return longest;
   }
+
+ private:
+  double start_;
 };
 
 }  // namespace testing_support

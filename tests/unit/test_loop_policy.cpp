@@ -193,3 +193,71 @@ TEST(LoopPolicy, HiddenTimeIsNotPlayed) {
   clock.Step();
   EXPECT_NEAR(target.Position.X(), 0.11f, 1e-5f);
 }
+
+// With the driver's vertical sync the present waits for the display's refresh, up to a whole
+// frame; the clock still steps 100 times a second and paints keep the display's rate.
+// - 60 Hz, 144 Hz: paints drawn just before each refresh (3 ms of drawing, 2 ms to spare); only
+//   the very first, before the refresh's phase is known, waits long enough to hold a step back a
+//   few milliseconds (the longest gap).
+// - a present that always blocks 16.7 ms after its drawing: a paint right after a step holds
+//   the next one back 9.7 ms, under a whole step, so the cadence holds; paints every 40 ms.
+// - a missed refresh: one paint drawn for 19 ms, longer than a step, which one step pays for
+//   (as a paint that slow does without vertical sync); the cadence then starts again.
+TEST(LoopPolicy, ABlockingPresentKeepsTheClockAtOneHundredSteps) {
+  struct Case {
+    const char* name;
+    double refresh;       // the display's period (0: none; the present blocks presentBlock)
+    double presentBlock;  // a further wait in every present
+    double slowPaintAt, slowPaintBy;
+    int steps, paints;
+    double longestGap;  // between two steps
+  };
+  const Case cases[] = {
+      {"60 Hz", 1.0 / 60, 0, 0, 0, 100, 60, 1.0 / 60 + 1e-6},
+      {"144 Hz", 1.0 / 144, 0, 0, 0, 100, 144, 2.0 / 144 + 1e-6},
+      {"a present that blocks 16.7 ms", 0, 0.0167, 0, 0, 100, 25, 0.0198},
+      {"a missed refresh", 1.0 / 60, 0, 0.5, 0.016, 99, 59, 0.0234},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedLoop loop(kStart, c.refresh > 0 ? c.refresh : 1.0 / 60);
+    loop.policy.SetPresentBlocks(true);
+    loop.refresh = c.refresh;
+    loop.presentBlock = c.presentBlock;
+    loop.slowPaintAt = kStart + c.slowPaintAt;
+    loop.slowPaintBy = c.slowPaintBy;
+    loop.RunUntil(kEnd);
+    EXPECT_EQ(loop.Count(Kind::Step, kStart, kEnd - 1e-9), c.steps);
+    EXPECT_NEAR(loop.Count(Kind::Paint, kStart, kEnd - 1e-9), c.paints, 1);
+    EXPECT_LE(loop.LongestStepGap(), c.longestGap);
+    // After the first paint no step runs more than half a step late, but where a paint overran.
+    if (c.slowPaintBy == 0 && c.presentBlock == 0)
+      EXPECT_LE(loop.LongestStepGap(kStart + 0.05), 0.015);
+  }
+}
+
+// Pointer input brings the next paint forward, but never closer than half the display's period
+// to the last one; with a blocking present the display's refresh rules anyway.
+TEST(LoopPolicy, InputBringsTheNextPaintForward) {
+  const double period = 1.0 / 60;
+  struct Case {
+    const char* name;
+    bool presentBlocks;
+    double inputAt;    // after the paint at kStart
+    double nextPaint;  // then due, after kStart
+  };
+  const Case cases[] = {
+      {"input soon after a paint", false, 0.002, period / 2},
+      {"input late in the period", false, 0.012, 0.012},
+      {"a blocking present", true, 0.002, period - app::LoopPolicy::kPresentMargin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::LoopPolicy policy(kStart, period);
+    policy.SetPresentBlocks(c.presentBlocks);
+    policy.Stepped(kStart);
+    policy.Painted(kStart, kStart + 0.003, kStart + 0.003);
+    policy.InputArrived(kStart + c.inputAt);
+    EXPECT_NEAR(policy.NextPaint() - kStart, c.nextPaint, 1e-9);
+  }
+}
