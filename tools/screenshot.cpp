@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The picture of the state the last step left: a paint a whole step after it.
+  now += platform::AnimationClock::kStepInterval;
   application.PaintNow(form);
   int w = 0, h = 0;
   const std::vector<std::uint8_t> pixels = application.Renderer().ReadPixels(w, h);
