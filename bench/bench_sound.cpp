@@ -8,10 +8,10 @@
 
 #include "alloc_report.h"
 
-#include "platform/sound_mixer.h"
-#include "platform/sound_synthesis.h"
+#include "audio/sound_mixer.h"
+#include "game/sound_synthesis.h"
 
-using namespace platform;
+using namespace audio;
 using alloc_counter::CounterIsLive;
 using alloc_counter::ReportAllocations;
 

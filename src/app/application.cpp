@@ -188,7 +188,8 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
   auto& clock = form.Clock();
-  form.SetSoundOutput(&sound_);
+  // Without a device the form gets no output at all, so the game makes no sounds to play.
+  form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
   // A step reads the time the policy gave it; between steps (an animation joining an idle clock,
   // hidden time being forgotten) the clock reads the real time.
   double stepTime = 0;

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/sound_synthesis.h"
+#include <utility>
 
 namespace app {
 
@@ -66,33 +66,44 @@ bool SdlSound::Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  for (int i = 0; i < platform::kSoundEffectCount; ++i)
-    effects_[i] = platform::SynthesizeEffect(static_cast<platform::TSoundEffect>(i), kRate);
-  accent_ = platform::SynthesizeCushionAccent(kRate);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SdlSound::SetMuted(bool muted) {
   muted_ = muted;
-  if (!muted || !device_) return;
+  if (muted) StopAll();
+}
+
+void SdlSound::StopAll() {
+  if (!device_) return;
   SDL_LockAudioDevice(device_);
   mixer_.StopAll();
   SDL_UnlockAudioDevice(device_);
 }
 
-void SdlSound::Play(platform::TSoundEffect effect, float pan, float strength) {
+platform::TSampleId SdlSound::AddSample(std::vector<float> samples) {
+  samples_.push_back(std::move(samples));
+  return static_cast<platform::TSampleId>(samples_.size() - 1);
+}
+
+void SdlSound::Play(platform::TSampleId sample, float pan, float gain) {
+  const Layer layer{sample, gain};
+  PlayTogether({&layer, 1}, pan);
+}
+
+void SdlSound::PlayTogether(std::span<const Layer> layers, float pan) {
   if (!device_ || muted_) return;
-  const std::vector<float>& samples = effects_[static_cast<int>(effect)];
-  platform::StereoGain gain = platform::PanGain(pan);
-  SDL_LockAudioDevice(device_);  // held for a voice's few words, never while mixing a block
-  if (effect == platform::TSoundEffect::Cushion) {
-    // Louder and brighter with speed: the knock from half to full level, the crack from none.
-    const platform::StereoGain base = gain;
-    gain = {base.left * (0.5f + 0.5f * strength), base.right * (0.5f + 0.5f * strength)};
-    mixer_.Start(accent_.data(), accent_.size(), {base.left * strength, base.right * strength});
+  const audio::StereoGain ears = audio::PanGain(pan);
+  // Held for a voice's few words, never while mixing a block; one hold for all the layers, so
+  // that the callback cannot start a block between them.
+  SDL_LockAudioDevice(device_);
+  for (const Layer& layer : layers) {
+    if (layer.sample < 0 || static_cast<std::size_t>(layer.sample) >= samples_.size()) continue;
+    const std::vector<float>& samples = samples_[static_cast<std::size_t>(layer.sample)];
+    mixer_.Start(samples.data(), samples.size(),
+                 {ears.left * layer.gain, ears.right * layer.gain});
   }
-  mixer_.Start(samples.data(), samples.size(), gain);
   SDL_UnlockAudioDevice(device_);
 }
 

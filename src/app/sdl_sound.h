@@ -1,14 +1,13 @@
-// app::SdlSound: the game's sound output on SDL's own audio device, mixed by platform::SoundMixer
-// in SDL's audio callback. Without a device, or when it fails to open, it is silent and says
-// nothing: sound is never a reason for the game not to run.
+// app::SdlSound: a sound output on SDL's own audio device: a bank of the samples registered with
+// it, mixed by audio::SoundMixer in SDL's audio callback. Without a device, or when it fails to
+// open, it is silent and says nothing: sound is never a reason for the game not to run.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "audio/sound_mixer.h"
 #include "platform/sound.h"
-#include "platform/sound_mixer.h"
 
 namespace app {
 
@@ -24,7 +23,7 @@ class SdlSound : public platform::TSoundOutput {
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  // Makes the effects and opens the default device; false (and silence) when there is none.
+  // Opens the default device; false (and silence) when there is none.
   bool Open();
   bool IsOpen() const { return device_ != 0; }
   void Close();
@@ -33,16 +32,22 @@ class SdlSound : public platform::TSoundOutput {
   void SetMuted(bool muted);
   bool Muted() const { return muted_; }
 
-  void Play(platform::TSoundEffect effect, float pan, float strength) override;
+  int SampleRate() const override { return kRate; }
+  // Kept whether or not the device is open; they play only while it is.
+  platform::TSampleId AddSample(std::vector<float> samples) override;
+  void Play(platform::TSampleId sample, float pan, float gain) override;
+  void PlayTogether(std::span<const Layer> layers, float pan) override;
+  void StopAll() override;
 
  private:
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   std::uint32_t device_ = 0;
   bool muted_ = false;
-  platform::SoundMixer mixer_;  // touched under SDL's device lock only
-  std::array<std::vector<float>, platform::kSoundEffectCount> effects_;
-  std::vector<float> accent_;
+  audio::SoundMixer mixer_;  // touched under SDL's device lock only
+  // The mixer's voices point into these buffers: a sample is never dropped or changed once added
+  // (growing the bank moves the vectors, not their buffers).
+  std::vector<std::vector<float>> samples_;
 };
 
 }  // namespace app

@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "game/sound_effects.h"
 #include "platform/animation.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 #include "platform/material.h"
 #include "platform/shapes.h"
-#include "platform/sound.h"
 #include "platform/viewport.h"
 
 class TfPrincipale : public platform::TForm {
@@ -96,8 +96,11 @@ class TfPrincipale : public platform::TForm {
  private:
   // Sound: an effect caused by the puck comes from where the puck is seen; the others from the
   // middle (principale_sound.cpp). Only ever called after a handler has done its work.
-  void PlayFromPuck(platform::TSoundEffect effect, float strength = 1);
-  void PlayCentred(platform::TSoundEffect effect);
+  void PlayFromPuck(TSoundEffect effect, float strength = 1);
+  void PlayCentred(TSoundEffect effect);
+  // The effects are made for each output the form is handed, and registered with it.
+  void SoundOutputChanged() override;
+  std::unique_ptr<TSoundEffects> soundEffects_;  // none while there is no output
 
   // Creates every object with its stored settings and wires the events (principale_scene.cpp).
   void BuildScene(std::shared_ptr<const platform::TBitmap> stoneTexture);

@@ -36,6 +36,12 @@ TForm::~TForm() {
   DestroyChildren();
 }
 
+void TForm::SetSoundOutput(TSoundOutput* output) {
+  if (output == sound_) return;  // the samples registered with it are still there
+  sound_ = output;
+  SoundOutputChanged();
+}
+
 void TForm::SetClientSize(float w, float h) {
   clientWidth_ = w > 0 ? w : 0;
   clientHeight_ = h > 0 ? h : 0;

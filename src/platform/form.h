@@ -31,9 +31,10 @@ class TForm : public TObject {
   // give it a time source; tests drive it by hand.
   AnimationClock& Clock() { return clock_; }
 
-  // Where the scene's sound effects go; none (the default) is silence. Not owned.
+  // Where the scene's sounds go; none (the default) is silence. Not owned. Handing over another
+  // output calls SoundOutputChanged.
   TSoundOutput* SoundOutput() const { return sound_; }
-  void SetSoundOutput(TSoundOutput* output) { sound_ = output; }
+  void SetSoundOutput(TSoundOutput* output);
 
   // Repaint bookkeeping: any visible change marks the form invalid until the next paint.
   void Invalidate() { invalid_ = true; }
@@ -60,6 +61,8 @@ class TForm : public TObject {
 
  protected:
   TForm* FormBelow() override { return this; }
+  // The place to register samples with a new output (or to let go of those of the old one).
+  virtual void SoundOutputChanged() {}
 
  private:
   struct Target {

@@ -1,16 +1,18 @@
-// Which sound effects the game asks for, in order and from where: scripted situations played
+// Which sound effects the game plays, in order and from where: scripted situations played
 // through the headless window with a recording sound output.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/sound_synthesis.h"
 #include "support/game_harness.h"
-#include "support/recording_sound.h"
+#include "support/recording_output.h"
 
 using namespace platform;
 using testing_support::GameHarness;
-using testing_support::RecordingSound;
+using testing_support::RecordingOutput;
 using Effect = TSoundEffect;
 
 namespace {
@@ -39,9 +41,56 @@ const char* Name(Effect e) {
   return "?";
 }
 
-std::string Names(const std::vector<RecordingSound::Played>& played) {
+// Every sample the game may register at the recording rate, by name; made once for all tests.
+const std::vector<std::pair<std::string, std::vector<float>>>& KnownSamples() {
+  static const auto known = [] {
+    std::vector<std::pair<std::string, std::vector<float>>> made;
+    for (int i = 0; i < kSoundEffectCount; ++i)
+      made.emplace_back(Name(static_cast<Effect>(i)),
+                        SynthesizeEffect(static_cast<Effect>(i), RecordingOutput::kDefaultRate));
+    made.emplace_back("Crack", SynthesizeCushionAccent(RecordingOutput::kDefaultRate));
+    return made;
+  }();
+  return known;
+}
+
+// A recording output that tells the game's samples apart: each one is named after the effect
+// whose synthesis gives the very same buffer.
+class RecordingSound : public RecordingOutput {
+ public:
+  struct Heard {
+    std::string name;
+    float pan, gain;
+  };
+
+  TSampleId AddSample(std::vector<float> s) override {
+    std::string name = "?";
+    for (const auto& [known, samples] : KnownSamples())
+      if (samples == s) name = known;
+    names_.push_back(name);
+    return RecordingOutput::AddSample(std::move(s));
+  }
+
+  // What was played, in order. The crack comes with every knock of the cushion; the effect lists
+  // leave it out unless asked.
+  std::vector<Heard> Effects(bool withCrack = false) const {
+    std::vector<Heard> heard;
+    for (const Played& p : played) {
+      const std::string name = p.sample >= 0 && p.sample < static_cast<TSampleId>(names_.size())
+                                   ? names_[p.sample]
+                                   : "?";
+      if (withCrack || name != "Crack") heard.push_back({name, p.pan, p.gain});
+    }
+    return heard;
+  }
+
+ private:
+  std::vector<std::string> names_;  // by sample id
+};
+
+std::string Names(const std::vector<RecordingSound::Heard>& heard) {
   std::string s;
-  for (const auto& p : played) s += std::string(s.empty() ? "" : " ") + Name(p.effect);
+  for (const auto& h : heard) s += (s.empty() ? "" : " ") + h.name;
   return s;
 }
 
@@ -138,29 +187,34 @@ TEST(SoundEvents, ScriptedSituations) {
     InPlay p;
     p.Place(c.at, c.direction);
     p.h.RunFor(c.seconds);
-    ASSERT_EQ(p.sound.played.size(), c.heard.size()) << Names(p.sound.played);
+    const auto heard = p.sound.Effects();
+    ASSERT_EQ(heard.size(), c.heard.size()) << Names(heard);
     for (std::size_t i = 0; i < c.heard.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(Name(p.sound.played[i].effect), std::string(Name(c.heard[i].effect)));
-      ExpectSide(p.sound.played[i].pan, c.heard[i].side);
+      EXPECT_EQ(heard[i].name, std::string(Name(c.heard[i].effect)));
+      ExpectSide(heard[i].pan, c.heard[i].side);
     }
   }
 }
 
 // The knock grows with the puck's speed: full at the bar's fastest non-zero setting, then as the
-// step, which is inversely proportional to the bar.
+// step, which is inversely proportional to the bar. The strength is the crack's gain; the knock
+// goes from half level at rest to full.
 TEST(SoundEvents, CushionStrengthFollowsTheSpeed) {
   struct Case {
-    float bar, strength;
+    float bar, crack, knock;
   };
-  for (const Case& c : {Case{1, 1.0f}, Case{2, 0.5f}, Case{4, 0.25f}}) {
+  for (const Case& c : {Case{1, 1.0f, 1.0f}, Case{2, 0.5f, 0.75f}, Case{4, 0.25f, 0.625f}}) {
     SCOPED_TRACE(c.bar);
     InPlay p(c.bar);
     p.Place({-7, 0, 0}, {-1, 0.5f, 0});
     p.h.RunFor(0.5);
-    ASSERT_FALSE(p.sound.played.empty());
-    EXPECT_EQ(p.sound.played[0].effect, Effect::Cushion);
-    EXPECT_NEAR(p.sound.played[0].strength, c.strength, 1e-5);
+    const auto heard = p.sound.Effects(true);
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0].name, "Crack");
+    EXPECT_NEAR(heard[0].gain, c.crack, 1e-5);
+    EXPECT_EQ(heard[1].name, "Cushion");
+    EXPECT_NEAR(heard[1].gain, c.knock, 1e-5);
   }
 }
 
@@ -187,9 +241,10 @@ TEST(SoundEvents, WholeMatchToPerdu) {
   for (int point = 0; point < 12; ++point)
     expected += std::string(" ") + scorers[(point / 2) % 2] + " Serve";
   expected += " CpuGoal MatchLost";
-  std::erase_if(sound.played, [](const auto& p) { return p.effect == TSoundEffect::Cushion; });
-  EXPECT_EQ(Names(sound.played), expected);
-  EXPECT_EQ(sound.played.back().pan, 0.0f);
+  auto heard = sound.Effects();
+  std::erase_if(heard, [](const auto& p) { return p.name == "Cushion"; });
+  EXPECT_EQ(Names(heard), expected);
+  EXPECT_EQ(heard.back().pan, 0.0f);
 }
 
 // The match's last point, the player's seventh goal: the goal cue, then the jingle, then nothing
@@ -201,7 +256,7 @@ TEST(SoundEvents, LastPointToGagne) {
   p.Place({6.5f, -17.5f, 0}, {-1, -1, 0});
   p.h.RunFor(3);
   EXPECT_EQ(p.f.txtGagne->Text(), "Gagné :)");
-  EXPECT_EQ(Names(p.sound.played), "PlayerGoal MatchWon");
+  EXPECT_EQ(Names(p.sound.Effects()), "PlayerGoal MatchWon");
 }
 
 TEST(SoundEvents, QuietSituations) {
@@ -212,7 +267,7 @@ TEST(SoundEvents, QuietSituations) {
     RecordingSound sound;
     h.F().SetSoundOutput(&sound);
     h.RunFor(5);
-    EXPECT_EQ(Names(sound.played), "");
+    EXPECT_EQ(Names(sound.Effects()), "");
   }
   // The help page: the click's tick, then nothing, and nothing on the way back to the menu.
   {
@@ -227,7 +282,7 @@ TEST(SoundEvents, QuietSituations) {
     h.Click(100, 200);
     h.RunFor(1);
     EXPECT_EQ(h.F().jeu, 1);
-    EXPECT_EQ(Names(sound.played), "Click");
+    EXPECT_EQ(Names(sound.Effects()), "Click");
   }
   // A drag of the player's paddle across its end while the puck is far away and moves slowly.
   {
@@ -241,7 +296,7 @@ TEST(SoundEvents, QuietSituations) {
     }
     EXPECT_GT(p.f.raquetteJoueur->Position.X(), 3);  // the drag did move it
     p.h.Release(p.h.PlayerPaddleOnScreen().X, p.h.PlayerPaddleOnScreen().Y);
-    EXPECT_EQ(Names(p.sound.played), "");
+    EXPECT_EQ(Names(p.sound.Effects()), "");
   }
 }
 
@@ -254,7 +309,7 @@ TEST(SoundEvents, PuckLyingOnAPaddleInTheMenu) {
   h.F().dmyPalet->Position.SetPoint({0, 18.5f, 0});
   h.F().dmyPalet->Position.DefaultValue = {0, 1, 0};
   h.RunFor(0.5);
-  EXPECT_EQ(Names(sound.played), "");
+  EXPECT_EQ(Names(sound.Effects()), "");
 }
 
 // Without an output the game is silent and plays on as before.

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sound_mixer.h"
-#include "platform/sound_synthesis.h"
+#include "audio/sound_mixer.h"
+#include "game/sound_synthesis.h"
 
-using namespace platform;
+using namespace audio;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A small fixed-voice mixer: effects start as voices with a gain per ear, and Mix adds the
+// A small fixed-voice mixer: samples start as voices with a gain per ear, and Mix adds the
 // playing voices into an interleaved stereo block. Nothing allocates after construction, so
 // Mix may run on an audio thread; the caller keeps Start and Mix apart (one lock, held briefly).
 #pragma once
@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-namespace platform {
+namespace audio {
 
 // Constant-power gains for pan -1 (left) .. +1 (right): the sum of their squares is 1.
 struct StereoGain {
@@ -35,4 +35,4 @@ class SoundMixer {
   std::array<Voice, kVoices> voices_{};
 };
 
-}  // namespace platform
+}  // namespace audio

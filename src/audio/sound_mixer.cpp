@@ -1,10 +1,10 @@
 // The mixer's voices and the pan law.
-#include "platform/sound_mixer.h"
+#include "audio/sound_mixer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace audio {
 
 StereoGain PanGain(float pan) {
   const float p = std::clamp(std::isnan(pan) ? 0.0f : pan, -1.0f, 1.0f);
@@ -53,4 +53,4 @@ int SoundMixer::Playing() const {
                                         [](const Voice& v) { return v.samples != nullptr; }));
 }
 
-}  // namespace platform
+}  // namespace audio

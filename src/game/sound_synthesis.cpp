@@ -1,12 +1,10 @@
 // Synthesis of the sound effects: each is a sum of enveloped partials and filtered noise, scaled
 // to its own peak level so that the effects sit together at a moderate volume.
-#include "platform/sound_synthesis.h"
+#include "game/sound_synthesis.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-namespace platform {
 
 namespace {
 
@@ -190,5 +188,3 @@ std::vector<float> SynthesizeEffect(TSoundEffect effect, int rate) {
   }
   return {};
 }
-
-}  // namespace platform

@@ -1,0 +1,37 @@
+// The game's sound effects and how each one plays. The game says which effect happened, where
+// across the window and how hard; TSoundEffects turns that into samples played on the output it
+// registered them with.
+#pragma once
+
+#include <array>
+
+#include "platform/sound.h"
+
+enum class TSoundEffect {
+  Cushion,       // the puck rebounds off a side cushion
+  PlayerPaddle,  // the player's paddle sends the puck back
+  CpuPaddle,     // the computer's paddle sends the puck back
+  PlayerGoal,    // the player scores
+  CpuGoal,       // the computer scores
+  Serve,         // the puck fades in at its corner
+  MatchWon,      // the player reaches 7
+  MatchLost,     // the computer reaches 7
+  Click,         // "Jouer" or "Aide"
+};
+inline constexpr int kSoundEffectCount = 9;
+
+class TSoundEffects {
+ public:
+  // Synthesizes every effect at the output's rate and registers them with it. The output must
+  // outlive this object.
+  explicit TSoundEffects(platform::TSoundOutput& output);
+
+  // pan: -1 the left edge of the window .. +1 the right edge; strength: 0 .. 1, how hard the
+  // puck hit (only the cushion's knock uses it). Allocates nothing.
+  void Play(TSoundEffect effect, float pan, float strength);
+
+ private:
+  platform::TSoundOutput& output_;
+  std::array<platform::TSampleId, kSoundEffectCount> effects_{};
+  platform::TSampleId cushionAccent_ = -1;
+};
