@@ -1,9 +1,11 @@
-// render::SceneDraw: one mesh or line draw of a scene as the renderer records it, with everything
-// that decides its pixels, so that a frame can be compared with the last one; and SceneView, the
-// camera, light and pixels of a whole scene.
+// render::FrameRecord: a frame as plain data, recorded as it is issued and painted at its end:
+// its operations in order (a 2D run or a scene), each scene's draws with everything that decides
+// their pixels, and the 2D vertices. Two records can be compared without a GPU (frame_diff.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -14,7 +16,9 @@
 
 namespace render {
 
-struct SceneDraw {
+// Everything that decides a draw's pixels. Compared as a whole, so a field added here takes part
+// in the frame comparison without anyone having to remember it.
+struct DrawLook {
   const platform::Mesh* mesh = nullptr;
   std::uint64_t meshStamp = 0;
   glm::mat4 model{1};
@@ -26,19 +30,15 @@ struct SceneDraw {
   platform::TAlphaColor lineColor = 0;
   float opacity = 1;
   bool lines = false;
+  bool operator==(const DrawLook&) const = default;
+};
+
+// One mesh or line draw of a scene, and what the frame works out about it.
+struct SceneDraw {
+  DrawLook look;
   bool translucent = false;  // blended over what lies behind: drawn last, farthest first
   float distance2 = 0;       // from the eye, for that order
   PixelRect footprint;       // the window pixels it may cover
-
-  // Same pixels: same mesh contents, placement, material and colour.
-  bool SameAs(const SceneDraw& other) const {
-    return mesh == other.mesh && meshStamp == other.meshStamp && model == other.model &&
-           material == other.material && emissive == other.emissive &&
-           ambient == other.ambient && diffuse == other.diffuse && specular == other.specular &&
-           shininess == other.shininess && texture == other.texture &&
-           textureStamp == other.textureStamp && lineColor == other.lineColor &&
-           opacity == other.opacity && lines == other.lines;
-  }
 };
 
 // Everything about a scene as a whole that its pixels depend on.
@@ -52,6 +52,48 @@ struct SceneView {
            a.clearColor == b.clearColor && a.view == b.view && a.projection == b.projection &&
            a.eye == b.eye && a.hasLight == b.hasLight && a.lightDirection == b.lightDirection &&
            a.lightColor == b.lightColor;
+  }
+};
+
+// One corner of a 2D quad; the fragment shader works out the shape's coverage from it.
+struct Vertex2D {
+  float x, y;           // window units
+  float localX, localY; // from the shape's centre, window units
+  float halfW, halfH, radius, thickness;
+  float r, g, b, a;     // premultiplied
+  float u, v;
+  float kind;           // Shape2D
+};
+enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
+
+// A 2D run or a scene, in the order they were issued.
+struct FrameOp {
+  bool scene = false;
+  std::size_t begin = 0, end = 0;  // into the draws, or vertices of the batch
+  SceneView view;                  // a scene's camera and pixels
+};
+
+struct FrameRecord {
+  std::vector<FrameOp> ops;
+  std::vector<SceneDraw> draws;
+  std::vector<Vertex2D> batch;
+  int drawableW = 0, drawableH = 0;    // pixels
+  float windowW = 1, windowH = 1;      // window units the 2D is given in
+
+  // Steady frames allocate nothing: the lists keep their room from frame to frame.
+  void Begin(int w, int h, float ww, float wh) {
+    ops.clear();
+    draws.clear();
+    batch.clear();
+    drawableW = w;
+    drawableH = h;
+    windowW = ww;
+    windowH = wh;
+  }
+  void Reserve() {
+    ops.reserve(16);
+    draws.reserve(64);
+    batch.reserve(4096);
   }
 };
 

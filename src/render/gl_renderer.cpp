@@ -181,15 +181,8 @@ const platform::TLightMaterialSource& PlainMaterial() {
 
 GlRenderer::GlRenderer() {
   // Room for a busy frame and the one before, so steady frames do not allocate.
-  batch_.reserve(4096);
-  previousBatch_.reserve(4096);
-  sceneDraws_.reserve(64);
-  previousDraws_.reserve(64);
-  ops_.reserve(16);
-  previousOps_.reserve(16);
-  matched_.reserve(64);
-  stripBefore_.reserve(kStripLength);
-  stripAfter_.reserve(kStripLength);
+  frame_.Reserve();
+  previous_.Reserve();
   translucent_.reserve(64);
   // Room for a frame's worth of deaths: a whole scene torn down between two frames.
   deadVertexArrays_.reserve(256);
@@ -374,6 +367,7 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int& w, int& h) {
   if (pixels.empty()) return pixels;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (firstPixelMarked_) std::memcpy(pixels.data(), &firstPixelPainted_, 4);
   // GL's rows run bottom to top.
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   std::vector<std::uint8_t> swap(row);
@@ -396,40 +390,40 @@ void GlRenderer::BeginScene(const platform::SceneSetup& setup) {
   Close2D();  // 2D drawn before this scene stays under it
   inScene_ = true;
   openScene_ = setup;
-  sceneBegin_ = sceneDraws_.size();
+  sceneBegin_ = frame_.draws.size();
 }
 
 void GlRenderer::DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
                           const platform::TLightMaterialSource* material, float opacity) {
   if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;  // nothing to see, nothing to hide
   const platform::TLightMaterialSource& m = material ? *material : PlainMaterial();
-  SceneDraw& d = sceneDraws_.emplace_back();
-  d.mesh = &mesh;
-  d.meshStamp = mesh.Stamp();
-  d.model = model;
-  d.material = material;
-  d.emissive = m.Emissive;
-  d.ambient = m.Ambient;
-  d.diffuse = m.Diffuse;
-  d.specular = m.Specular;
-  d.shininess = m.Shininess;
-  d.texture = m.Texture.get();
-  d.textureStamp = d.texture ? d.texture->Stamp() : 0;
-  d.opacity = opacity;
-  d.lines = false;
+  SceneDraw& d = frame_.draws.emplace_back();
+  d.look.mesh = &mesh;
+  d.look.meshStamp = mesh.Stamp();
+  d.look.model = model;
+  d.look.material = material;
+  d.look.emissive = m.Emissive;
+  d.look.ambient = m.Ambient;
+  d.look.diffuse = m.Diffuse;
+  d.look.specular = m.Specular;
+  d.look.shininess = m.Shininess;
+  d.look.texture = m.Texture.get();
+  d.look.textureStamp = d.look.texture ? d.look.texture->Stamp() : 0;
+  d.look.opacity = opacity;
+  d.look.lines = false;
   d.translucent = opacity < 1;
 }
 
 void GlRenderer::DrawLines(const platform::Mesh& mesh, const glm::mat4& model, TAlphaColor color,
                            float opacity) {
   if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;
-  SceneDraw& d = sceneDraws_.emplace_back();
-  d.mesh = &mesh;
-  d.meshStamp = mesh.Stamp();
-  d.model = model;
-  d.lineColor = color;
-  d.opacity = opacity;
-  d.lines = true;
+  SceneDraw& d = frame_.draws.emplace_back();
+  d.look.mesh = &mesh;
+  d.look.meshStamp = mesh.Stamp();
+  d.look.model = model;
+  d.look.lineColor = color;
+  d.look.opacity = opacity;
+  d.look.lines = true;
   d.translucent = opacity < 1 || (color >> 24) < 0xFF;
 }
 
@@ -439,7 +433,7 @@ void GlRenderer::EndScene() {
   FrameOp op;
   op.scene = true;
   op.begin = sceneBegin_;
-  op.end = sceneDraws_.size();
+  op.end = frame_.draws.size();
   op.view.setup = openScene_;
   // The view's rectangle in pixels; GL counts rows from the bottom.
   const int x0 = static_cast<int>(std::lround(openScene_.viewRect.Left * scale_));
@@ -450,34 +444,34 @@ void GlRenderer::EndScene() {
   op.view.y = drawableH_ - y1;
   op.view.width = std::max(0, x1 - x0);
   op.view.height = std::max(0, y1 - y0);
-  ops_.push_back(op);
+  frame_.ops.push_back(op);
 }
 
 void GlRenderer::Draw(const SceneDraw& d) {
-  if (d.lines || d.mesh->primitive == platform::Mesh::Primitive::Lines)
+  if (d.look.lines || d.look.mesh->primitive == platform::Mesh::Primitive::Lines)
     DrawLinesNow(d);
   else
     DrawMeshNow(d);
 }
 
 void GlRenderer::DrawMeshNow(const SceneDraw& d) {
-  const GpuMesh* gpu = Upload(*d.mesh);
+  const GpuMesh* gpu = Upload(*d.look.mesh);
   if (!gpu) return;
   const auto& u = meshUniforms_;
-  const float opacity = d.opacity;
+  const float opacity = d.look.opacity;
   glUseProgram(meshProgram_);
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, &d.model[0][0]);
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, &d.look.model[0][0]);
   // Inverse transpose keeps normals perpendicular under non-uniform scales.
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.look.model)));
   glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-  SetRgb(u.emissive, d.emissive);
-  SetRgb(u.ambient, d.ambient);
-  SetRgb(u.diffuse, d.diffuse);
-  SetRgb(u.specular, d.specular);
-  glUniform1f(u.shininess, static_cast<float>(d.shininess));
+  SetRgb(u.emissive, d.look.emissive);
+  SetRgb(u.ambient, d.look.ambient);
+  SetRgb(u.diffuse, d.look.diffuse);
+  SetRgb(u.specular, d.look.specular);
+  glUniform1f(u.shininess, static_cast<float>(d.look.shininess));
   glUniform1f(u.opacity, opacity);
   bool opaqueTexture = false;
-  const unsigned int texture = d.texture ? TextureFor(*d.texture, &opaqueTexture) : 0;
+  const unsigned int texture = d.look.texture ? TextureFor(*d.look.texture, &opaqueTexture) : 0;
   // An opaque surface replaces what is behind it: blending it would only cost a software
   // rasteriser a read of the frame for every pixel, for the same result.
   if (opacity >= 1 && (!texture || opaqueTexture))
@@ -508,18 +502,18 @@ void GlRenderer::DrawMeshNow(const SceneDraw& d) {
 }
 
 void GlRenderer::DrawLinesNow(const SceneDraw& d) {
-  const GpuMesh* gpu = Upload(*d.mesh);
+  const GpuMesh* gpu = Upload(*d.look.mesh);
   if (!gpu) return;
   glUseProgram(lineProgram_);
-  const glm::mat4 mvp = viewProj_ * d.model;
+  const glm::mat4 mvp = viewProj_ * d.look.model;
   glUniformMatrix4fv(lineMvp_, 1, GL_FALSE, &mvp[0][0]);
   // A triangle mesh made of lines and drawn as a mesh is white.
-  const Rgba c = Unpack(d.lines ? d.lineColor : TAlphaColor(0xFFFFFFFF));
-  const float a = c.a * d.opacity;
+  const Rgba c = Unpack(d.look.lines ? d.look.lineColor : TAlphaColor(0xFFFFFFFF));
+  const float a = c.a * d.look.opacity;
   glUniform4f(lineColor_, c.r * a, c.g * a, c.b * a, a);
   glBindVertexArray(gpu->vao);
   const GLenum mode =
-      d.mesh->primitive == platform::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
+      d.look.mesh->primitive == platform::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
   glDrawElements(mode, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   RENDER_CHECK_GL("draw lines");
@@ -565,11 +559,6 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   glBindVertexArray(0);
   gpu.stamp = mesh.Stamp();
   gpu.indexCount = mesh.indices.size();
-  gpu.boundsMin = gpu.boundsMax = mesh.vertices.front().position;
-  for (const platform::Vertex& v : mesh.vertices) {
-    gpu.boundsMin = glm::min(gpu.boundsMin, v.position);
-    gpu.boundsMax = glm::max(gpu.boundsMax, v.position);
-  }
   RENDER_CHECK_GL("upload mesh");
   return &gpu;
 }

@@ -30,7 +30,9 @@
 #include "render/damage.h"
 #include "render/driver_surface.h"
 #include "render/read_guard.h"
-#include "render/scene_draw.h"
+#include "render/frame_diff.h"
+#include "render/frame_record.h"
+#include "render/kept_frame.h"
 #include "text/glyph_atlas.h"
 
 namespace render {
@@ -61,20 +63,26 @@ class GlRenderer : public platform::TContext3D,
   // refresh to wait for.
   bool Software() const { return software_; }
 
+  // Frames go to this framebuffer instead of the window's (tests: a window of several buffers).
+  void SetWindowFramebuffer(unsigned int framebuffer) { windowFramebuffer_ = framebuffer; }
+
   // Something other than this renderer drew into the window: the next frame is painted whole.
   void ForgetLastFrame() {
     previousValid_ = false;
-    kept_.x = -1;
+    kept_.Forget();
   }
   // The window was resized, exposed, mapped or taken to or from fullscreen: its buffers may be
   // reallocated under us. Frames are painted whole, and nothing is read back from the window
   // until one has been presented at a size the driver confirms.
+  // The window's way of keeping frames is the driver's: the trust it earned stays.
   void WindowChanged() {
-    ForgetLastFrame();
+    previousValid_ = false;
+    kept_.Unmarked();
     readGuard_.WindowChanged();
   }
 
-  // The last frame's pixels, RGBA, rows top to bottom (for tests and tools; slow).
+  // The last frame's pixels as painted (without the mark the kept-frame check leaves), RGBA,
+  // rows top to bottom (for tests and tools; slow).
   std::vector<std::uint8_t> ReadPixels(int& w, int& h);
 
   // GL objects created for meshes and images and not yet deleted (those of dead objects count
@@ -120,32 +128,12 @@ class GlRenderer : public platform::TContext3D,
     unsigned int vao = 0, vbo = 0, ibo = 0;
     std::uint64_t stamp = 0;
     std::size_t indexCount = 0;
-    glm::vec3 boundsMin{0}, boundsMax{0};  // of the vertices, for a draw's footprint on screen
   };
   struct GpuTexture {
     unsigned int id = 0;
     std::uint64_t stamp = 0;
     bool opaque = false;  // every texel's alpha is 255
   };
-  // One corner of a 2D quad; the fragment shader works out the shape's coverage from it.
-  struct Vertex2D {
-    float x, y;           // window units
-    float localX, localY; // from the shape's centre, window units
-    float halfW, halfH, radius, thickness;
-    float r, g, b, a;     // premultiplied
-    float u, v;
-    float kind;           // Shape2D
-  };
-  enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
-
-  // A frame is recorded as it is issued and painted at its end, once it is known what changed
-  // since the last one: a 2D run or a scene, in order.
-  struct FrameOp {
-    bool scene = false;
-    std::size_t begin = 0, end = 0;  // into sceneDraws_, or vertices of batch_
-    SceneView view;                  // a scene's camera and pixels
-  };
-
   const GpuMesh* Upload(const platform::Mesh& mesh);
   unsigned int TextureFor(const platform::TBitmap& bitmap, bool* opaque = nullptr);
   // GpuReleaseSink: called from a mesh's or image's destructor.
@@ -155,21 +143,14 @@ class GlRenderer : public platform::TContext3D,
 
   // The frame (gl_renderer_frame.cpp).
   void Close2D();
-  void PrepareScene(const FrameOp& op);
   void SelectScene(const FrameOp& op);
   void SetSceneUniforms();
   void PaintFrame(const PixelRect& rect, bool overlayCached);
   void PaintScene(const FrameOp& op, const PixelRect& rect);
-  void ComputeDamage(bool& comparable);
-  void DiffScenes(const FrameOp& before, const FrameOp& now);
-  void Diff2D(const FrameOp& before, const FrameOp& now);
-  PixelRect QuadBox(const Vertex2D* quad) const;
-  PixelRect Footprint(const SceneDraw& draw);
   bool LastFrameKept(bool comparable);
-  void NoteKeptPixel();
+  void MarkFrame();
   PixelRect ReadableNow();
   std::uint32_t ReadPixel(int x, int y);
-  void ReadRow(int x, int y, int length, std::vector<std::uint32_t>& row);
 
   void Draw(const SceneDraw& draw);
   void DrawMeshNow(const SceneDraw& draw);
@@ -218,7 +199,6 @@ class GlRenderer : public platform::TContext3D,
   unsigned int canvasVao_ = 0, canvasVbo_ = 0, canvasIbo_ = 0;
   std::size_t canvasVboCapacity_ = 0;  // vertices
   std::size_t canvasIboQuads_ = 0;
-  std::vector<Vertex2D> batch_;
   std::vector<std::uint32_t> quadIndices_;
   unsigned int atlasTexture_ = 0;
   // Cached last 2D batch of a frame: its vertices, the pixel box it covers (GL rows from the
@@ -234,34 +214,22 @@ class GlRenderer : public platform::TContext3D,
   bool overlayUnsupported_ = false;
   int canvasOriginX_ = 0, canvasOriginY_ = 0;  // pixel the 2D batch's viewport starts left/below
 
-  // The frame being recorded: its operations, the scenes' draws and the 2D vertices; and the
-  // previous frame's, to see what changed.
-  std::vector<FrameOp> ops_, previousOps_;
-  std::vector<SceneDraw> sceneDraws_, previousDraws_;
-  std::vector<Vertex2D> previousBatch_;
+  // The frame being recorded, and the previous one to see what changed.
+  FrameRecord frame_, previous_;
+  FrameComparer comparer_;
   std::size_t open2D_ = 0;      // first vertex of batch_ not yet in an op
   std::size_t sceneBegin_ = 0;  // first draw of the open scene
   bool inScene_ = false;
   platform::SceneSetup openScene_;
-  int previousW_ = 0, previousH_ = 0;
-  float previousWindowW_ = 0, previousWindowH_ = 0;
   bool previousValid_ = false;
   Damage damage_;
-  std::vector<char> matched_;  // previous frame's draws already paired, while comparing scenes
-  // Whether the window's back buffer still holds the last frame when the next one starts (GL
-  // does not promise it; Mesa's software rasteriser does it). Until a pixel that each frame
-  // changes has been found intact often enough, every frame is painted whole; one pixel found
-  // different and it is painted whole for good.
-  struct {
-    int x = -1, y = -1;
-    std::uint32_t value = 0;
-    int evidence = 0;
-    bool trusted = false, distrusted = false;
-  } kept_;
-  static constexpr int kKeptEvidence = 30;
-  static constexpr int kStripLength = 256;
-  std::vector<std::uint32_t> stripBefore_, stripAfter_;
-  int stripX_ = 0, stripY_ = 0, stripLength_ = 0;
+  // Whether the window's back buffer still holds the last frame when the next one starts.
+  KeptFrameProbe kept_;
+  std::uint32_t firstPixelPainted_ = 0;  // before the mark
+  bool firstPixelMarked_ = false;
+  // The framebuffer that stands for the window: 0, or one a test makes to act as a window that
+  // rotates its back buffers.
+  unsigned int windowFramebuffer_ = 0;
   // Reads of the window stay inside this frame's readable pixels (none while its size settles).
   ReadGuard readGuard_;
   DriverSurface driverSurface_;

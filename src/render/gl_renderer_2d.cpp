@@ -29,7 +29,7 @@ void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float cx, float
   const float us[4] = {u0, u1, u1, u0};
   const float vs[4] = {v0, v0, v1, v1};
   for (int i = 0; i < 4; ++i) {
-    batch_.push_back({xs[i], ys[i], xs[i] - cx, ys[i] - cy, halfW, halfH, radius, thickness,
+    frame_.batch.push_back({xs[i], ys[i], xs[i] - cx, ys[i] - cy, halfW, halfH, radius, thickness,
                       rgba[0], rgba[1], rgba[2], rgba[3], us[i], vs[i], k});
   }
 }
@@ -115,17 +115,17 @@ float GlRenderer::MeasureTextHeight(std::string_view utf8, float width, float fo
 }
 
 void GlRenderer::Upload2D() {
-  if (batch_.empty()) return;
-  const std::size_t quads = batch_.size() / 4;
+  if (frame_.batch.empty()) return;
+  const std::size_t quads = frame_.batch.size() / 4;
   glBindVertexArray(canvasVao_);
   glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-  if (batch_.size() > canvasVboCapacity_) {
-    canvasVboCapacity_ = std::max(batch_.size(), canvasVboCapacity_ * 2);
+  if (frame_.batch.size() > canvasVboCapacity_) {
+    canvasVboCapacity_ = std::max(frame_.batch.size(), canvasVboCapacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVboCapacity_ * sizeof(Vertex2D)),
                  nullptr, GL_DYNAMIC_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex2D)),
-                  batch_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame_.batch.size() * sizeof(Vertex2D)),
+                  frame_.batch.data());
   if (quads > canvasIboQuads_) {
     canvasIboQuads_ = std::max(quads, canvasIboQuads_ * 2);
     quadIndices_.clear();
@@ -179,7 +179,7 @@ bool GlRenderer::PrepareOverlay(const FrameOp& op) {
     overlayImageValid_ = false;
     return false;
   }
-  const Vertex2D* first = batch_.data() + op.begin;
+  const Vertex2D* first = frame_.batch.data() + op.begin;
   const std::size_t count = op.end - op.begin;
   const bool same = count == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
                     windowH_ == overlayWindowH_ && drawableW_ == overlayDrawableW_ &&
@@ -230,7 +230,7 @@ bool GlRenderer::PrepareOverlay(const FrameOp& op) {
   glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTexture_, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
     ReleaseOverlayCache();
     overlayUnsupported_ = true;  // no cached image on this driver: draw directly from now on
     return false;
@@ -245,7 +245,7 @@ bool GlRenderer::PrepareOverlay(const FrameOp& op) {
   canvasOriginY_ = overlayY_;
   Draw2D(op.begin, op.end);
   canvasOriginX_ = canvasOriginY_ = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
   overlayImageValid_ = true;
   return true;
 }

@@ -23,21 +23,19 @@ void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float w
   scale_ = windowW_ > 0 && drawableW > 0 ? static_cast<float>(drawableW) / windowW_ : 1.0f;
   readGuard_.BeginFrame(drawableW, drawableH);
   readable_ = {};
-  batch_.clear();
-  sceneDraws_.clear();
-  ops_.clear();
+  frame_.Begin(drawableW_, drawableH_, windowW_, windowH_);
   open2D_ = 0;
   inScene_ = false;
 }
 
 void GlRenderer::Close2D() {
   // Whole quads only: a run is drawn as quads.
-  const std::size_t end = batch_.size() - batch_.size() % 4;
+  const std::size_t end = frame_.batch.size() - frame_.batch.size() % 4;
   if (end <= open2D_) return;
   FrameOp op;
   op.begin = open2D_;
   op.end = end;
-  ops_.push_back(op);
+  frame_.ops.push_back(op);
   open2D_ = end;
 }
 
@@ -51,16 +49,19 @@ void GlRenderer::EndFrame() {
     return;
   }
   Upload2D();
-  for (const FrameOp& op : ops_)
-    if (op.scene) PrepareScene(op);
-  const bool overlayCached = !ops_.empty() && !ops_.back().scene && PrepareOverlay(ops_.back());
+  FrameComparer::Prepare(frame_);
+  const bool overlayCached = !frame_.ops.empty() && !frame_.ops.back().scene && PrepareOverlay(frame_.ops.back());
 
   // A GPU paints every frame whole: comparing it with the last one would be wasted.
   bool comparable = false;
-  if (software_ && msaaSamples_ == 0)
-    ComputeDamage(comparable);
-  else
-    damage_.Clear();
+  damage_.Clear();
+  if (software_ && msaaSamples_ == 0) {
+    comparable = previousValid_ && comparer_.Compare(previous_, frame_, damage_);
+    if (!comparable) {
+      damage_.Clear();
+      damage_.Add(whole, whole);
+    }
+  }
 
   // Painted whole when the last frame is not known to be there, or when most of it changed:
   // each rectangle is a pass over every draw, so then one pass costs less.
@@ -82,71 +83,48 @@ void GlRenderer::EndFrame() {
   glViewport(0, 0, drawableW_, drawableH_);
   if (msaaSamples_ > 0 && msaaFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFramebuffer_);
     glBlitFramebuffer(0, 0, msaaW_, msaaH_, 0, 0, msaaW_, msaaH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
   }
-  NoteKeptPixel();
+  MarkFrame();
   // Hand the frame to the driver now: some presents (the offscreen driver's) never flush, and
   // a software rasteriser would then pile frames up and draw them in one long stall.
   glFlush();
   RENDER_CHECK_GL("frame");
 
   // This frame is the one the next is compared with.
-  ops_.swap(previousOps_);
-  sceneDraws_.swap(previousDraws_);
-  batch_.swap(previousBatch_);
-  previousW_ = drawableW_;
-  previousH_ = drawableH_;
-  previousWindowW_ = windowW_;
-  previousWindowH_ = windowH_;
+  std::swap(frame_, previous_);
   previousValid_ = true;
 }
 
-// Is the last frame still in the back buffer, so that painting what changed is enough? The
-// pixel checked is one the last frame painted. Also reads, for the evidence, the row across the
-// middle of the first rectangle this frame is to paint, before it is painted.
+// Is the last frame still in the back buffer, so that painting what changed is enough?
 bool GlRenderer::LastFrameKept(bool comparable) {
-  stripLength_ = 0;
-  if (!software_ || msaaSamples_ > 0 || kept_.distrusted) return false;
-  if (!comparable) {
-    kept_.x = -1;
-    return false;
-  }
+  if (!software_ || msaaSamples_ > 0 || kept_.Distrusted()) return false;
   readable_ = ReadableNow();
-  if (readable_.Empty()) {
-    kept_.x = -1;
-    return false;
-  }
-  if (kept_.x >= 0 && ReadPixel(kept_.x, kept_.y) != kept_.value) {
-    kept_.distrusted = true;
-    return false;
-  }
-  if (!damage_.Empty()) {
-    const PixelRect& r = damage_.Rects().front();
-    stripX_ = r.x0;
-    stripY_ = (r.y0 + r.y1) / 2;
-    stripLength_ = std::min(r.x1 - r.x0, kStripLength);
-    ReadRow(stripX_, stripY_, stripLength_, stripBefore_);
-  }
-  return kept_.trusted;
+  if (readable_.Empty()) return false;
+  // Checked even for a frame that cannot be compared: the mark is the evidence.
+  const bool kept = kept_.Check(ReadPixel(0, 0));
+  return kept && comparable;
 }
 
-// After painting: the pixel the next frame checks, preferably one this frame changed, which is
-// the evidence that the buffer is kept (a buffer handed back older would show it as it was).
-void GlRenderer::NoteKeptPixel() {
-  if (stripLength_ > 0) {
-    ReadRow(stripX_, stripY_, stripLength_, stripAfter_);
-    int changed = 0;
-    while (changed < stripLength_ && stripAfter_[changed] == stripBefore_[changed]) ++changed;
-    if (changed < stripLength_ && ++kept_.evidence >= kKeptEvidence) kept_.trusted = true;
-    if (changed == stripLength_) changed = 0;
-    kept_.x = stripX_ + changed;
-    kept_.y = stripY_;
-    kept_.value = stripAfter_[changed];
-  } else if (kept_.x >= 0 && !kept_.distrusted && !readable_.Empty()) {
-    kept_.value = ReadPixel(kept_.x, kept_.y);
+// After painting: this frame's mark in its first pixel, for the next frame to check.
+void GlRenderer::MarkFrame() {
+  firstPixelMarked_ = false;
+  if (!software_ || msaaSamples_ > 0 || kept_.Distrusted() || readable_.Empty()) {
+    kept_.Unmarked();
+    return;
   }
+  firstPixelPainted_ = ReadPixel(0, 0);
+  firstPixelMarked_ = true;
+  const std::uint32_t marked = kept_.Mark(firstPixelPainted_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glClearColor(static_cast<float>(marked & 0xFF) / 255.0f,
+               static_cast<float>((marked >> 8) & 0xFF) / 255.0f,
+               static_cast<float>((marked >> 16) & 0xFF) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // What this frame may read of the window. The driver is first made to bring its buffers up to
@@ -172,13 +150,6 @@ std::uint32_t GlRenderer::ReadPixel(int x, int y) {
   return value;
 }
 
-void GlRenderer::ReadRow(int x, int y, int length, std::vector<std::uint32_t>& row) {
-  row.assign(static_cast<std::size_t>(length), 0);
-  const PixelRect span = PixelRect{x, y, x + length, y + 1}.Intersection(readable_);
-  if (span.Empty()) return;
-  glReadPixels(span.x0, y, span.x1 - span.x0, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-               row.data() + (span.x0 - x));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
@@ -192,19 +163,6 @@ void GlRenderer::SelectScene(const FrameOp& op) {
   viewH_ = op.view.height;
 }
 
-// What each draw of a scene covers on screen, and the translucent ones' distance from the eye.
-void GlRenderer::PrepareScene(const FrameOp& op) {
-  SelectScene(op);
-  for (std::size_t i = op.begin; i < op.end; ++i) {
-    SceneDraw& d = sceneDraws_[i];
-    d.footprint = Footprint(d);
-    if (d.translucent) {
-      const glm::vec3 toCentre = glm::vec3(d.model[3]) - scene_.eye;
-      d.distance2 = glm::dot(toCentre, toCentre);
-    }
-  }
-}
-
 // The camera and light of the selected scene, for the mesh program.
 void GlRenderer::SetSceneUniforms() {
   glUseProgram(meshProgram_);
@@ -216,36 +174,6 @@ void GlRenderer::SetSceneUniforms() {
   glUniform3fv(u.toLight, 1, &toLight[0]);
   const Rgba light = Unpack(scene_.lightColor);
   glUniform3f(u.lightColor, light.r, light.g, light.b);
-}
-
-// The window pixels a draw may cover: its mesh's bounding box projected, a pixel of margin for
-// rounding, clipped to the view. All of the view if the box reaches behind the eye.
-PixelRect GlRenderer::Footprint(const SceneDraw& d) {
-  const PixelRect view{viewX_, viewY_, viewX_ + viewW_, viewY_ + viewH_};
-  const GpuMesh* gpu = Upload(*d.mesh);
-  if (!gpu) return {};
-  const glm::mat4 mvp = viewProj_ * d.model;
-  float left = 1, right = -1, bottom = 1, top = -1;  // normalised device coordinates
-  for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 p((corner & 1) ? gpu->boundsMax.x : gpu->boundsMin.x,
-                      (corner & 2) ? gpu->boundsMax.y : gpu->boundsMin.y,
-                      (corner & 4) ? gpu->boundsMax.z : gpu->boundsMin.z);
-    const glm::vec4 clip = mvp * glm::vec4(p, 1);
-    if (!(clip.w > 1e-6f)) return view;
-    left = std::min(left, clip.x / clip.w);
-    right = std::max(right, clip.x / clip.w);
-    bottom = std::min(bottom, clip.y / clip.w);
-    top = std::max(top, clip.y / clip.w);
-  }
-  if (!(left <= right && bottom <= top)) return {};
-  auto toPixel = [](float ndc, int origin, int size, float margin) {
-    const float p = static_cast<float>(origin) + (ndc * 0.5f + 0.5f) * static_cast<float>(size);
-    return static_cast<int>(std::clamp(std::floor(p + margin), static_cast<float>(origin),
-                                       static_cast<float>(origin + size)));
-  };
-  const PixelRect box{toPixel(left, viewX_, viewW_, -1), toPixel(bottom, viewY_, viewH_, -1),
-                      toPixel(right, viewX_, viewW_, 2), toPixel(top, viewY_, viewH_, 2)};
-  return box.Intersection(view);
 }
 
 void GlRenderer::PaintScene(const FrameOp& op, const PixelRect& rect) {
@@ -264,7 +192,7 @@ void GlRenderer::PaintScene(const FrameOp& op, const PixelRect& rect) {
   glDepthFunc(GL_LESS);
   translucent_.clear();
   for (std::size_t i = op.begin; i < op.end; ++i) {
-    const SceneDraw& d = sceneDraws_[i];
+    const SceneDraw& d = frame_.draws[i];
     if (d.footprint.Intersection(clip).Empty()) continue;  // nothing of it here
     if (d.translucent)
       translucent_.push_back(&d);
@@ -299,104 +227,17 @@ void GlRenderer::PaintFrame(const PixelRect& rect, bool overlayCached) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
-  for (std::size_t i = 0; i < ops_.size(); ++i) {
-    const FrameOp& op = ops_[i];
+  for (std::size_t i = 0; i < frame_.ops.size(); ++i) {
+    const FrameOp& op = frame_.ops[i];
     if (op.scene) {
       PaintScene(op, rect);
       glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
-    } else if (overlayCached && i + 1 == ops_.size()) {
+    } else if (overlayCached && i + 1 == frame_.ops.size()) {
       DrawOverlayImage();
     } else {
       Draw2D(op.begin, op.end);
     }
   }
-}
-
-// ---------------------------------------------------------------------------------------------
-// What changed since the last frame
-
-void GlRenderer::ComputeDamage(bool& comparable) {
-  const PixelRect whole{0, 0, drawableW_, drawableH_};
-  damage_.Clear();
-  comparable = previousValid_ && drawableW_ == previousW_ && drawableH_ == previousH_ &&
-               windowW_ == previousWindowW_ && windowH_ == previousWindowH_ &&
-               ops_.size() == previousOps_.size();
-  for (std::size_t i = 0; comparable && i < ops_.size(); ++i) {
-    const FrameOp& a = previousOps_[i];
-    const FrameOp& b = ops_[i];
-    comparable = a.scene == b.scene && (!a.scene || a.view == b.view);
-  }
-  if (!comparable) {
-    damage_.Add(whole, whole);
-    return;
-  }
-  for (std::size_t i = 0; i < ops_.size(); ++i) {
-    if (ops_[i].scene)
-      DiffScenes(previousOps_[i], ops_[i]);
-    else
-      Diff2D(previousOps_[i], ops_[i]);
-  }
-}
-
-void GlRenderer::DiffScenes(const FrameOp& before, const FrameOp& now) {
-  const PixelRect whole{0, 0, drawableW_, drawableH_};
-  // Each draw is matched with the previous frame's first unmatched draw of the same mesh; a draw
-  // that differs in anything paints its old and new places.
-  const std::size_t count = before.end - before.begin;
-  matched_.assign(count, 0);
-  char* matched = matched_.data();
-  for (std::size_t i = now.begin; i < now.end; ++i) {
-    const SceneDraw& d = sceneDraws_[i];
-    bool same = false, found = false;
-    for (std::size_t j = 0; j < count; ++j) {
-      const SceneDraw& old = previousDraws_[before.begin + j];
-      if (matched[j] || old.mesh != d.mesh || old.lines != d.lines) continue;
-      matched[j] = found = true;
-      same = old.SameAs(d) && old.footprint == d.footprint;
-      if (!same) damage_.Add(old.footprint, whole);
-      break;
-    }
-    if (!found || !same) damage_.Add(d.footprint, whole);
-  }
-  for (std::size_t j = 0; j < count; ++j)
-    if (!matched[j]) damage_.Add(previousDraws_[before.begin + j].footprint, whole);
-}
-
-PixelRect GlRenderer::QuadBox(const Vertex2D* quad) const {
-  float left = quad[0].x, right = left, top = quad[0].y, bottom = top;
-  for (int i = 1; i < 4; ++i) {
-    left = std::min(left, quad[i].x);
-    right = std::max(right, quad[i].x);
-    top = std::min(top, quad[i].y);
-    bottom = std::max(bottom, quad[i].y);
-  }
-  // The canvas maps the window's units onto the drawable; a pixel of margin for rounding.
-  const float sx = static_cast<float>(drawableW_) / windowW_;
-  const float sy = static_cast<float>(drawableH_) / windowH_;
-  return {static_cast<int>(std::floor(left * sx)) - 1,
-          drawableH_ - static_cast<int>(std::ceil(bottom * sy)) - 1,
-          static_cast<int>(std::ceil(right * sx)) + 1,
-          drawableH_ - static_cast<int>(std::floor(top * sy)) + 1};
-}
-
-void GlRenderer::Diff2D(const FrameOp& before, const FrameOp& now) {
-  const PixelRect whole{0, 0, drawableW_, drawableH_};
-  const Vertex2D* a = previousBatch_.data() + before.begin;
-  const Vertex2D* b = batch_.data() + now.begin;
-  const std::size_t countA = before.end - before.begin, countB = now.end - now.begin;
-  if (countA == countB) {
-    for (std::size_t q = 0; q < countB; q += 4) {
-      if (std::memcmp(a + q, b + q, 4 * sizeof(Vertex2D)) == 0) continue;
-      damage_.Add(QuadBox(a + q), whole);
-      damage_.Add(QuadBox(b + q), whole);
-    }
-    return;
-  }
-  // Quads came or went: everything either run covers.
-  PixelRect box;
-  for (std::size_t q = 0; q < countA; q += 4) box = box.Union(QuadBox(a + q));
-  for (std::size_t q = 0; q < countB; q += 4) box = box.Union(QuadBox(b + q));
-  damage_.Add(box, whole);
 }
 
 }  // namespace render

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
+
 #include "draw_support.h"
 #include "platform/unit_meshes.h"
 #include "render/damage.h"
@@ -195,12 +197,15 @@ TEST_F(DrawTest, AWindowBeingResizedIsNotReadUntilItsSizeSettles) {
     EXPECT_TRUE(painter.ReadablePixels().Empty()) << "frame " << i << " at the new size";
     EXPECT_EQ(painter.PaintedPixels(), 300 * 500);
   }
-  // Back to the surface's size: one whole frame unread, then reads and painting in part again.
+  // Back to the surface's size: one whole frame unread, one whole frame that leaves the mark
+  // the next finds, then painting in part again.
   frameAt(kWindowW, kWindowH, frame++);
   EXPECT_TRUE(painter.ReadablePixels().Empty());
   EXPECT_EQ(painter.PaintedPixels(), whole);
   frameAt(kWindowW, kWindowH, frame++);
   EXPECT_EQ(painter.ReadablePixels(), (render::PixelRect{0, 0, kWindowW, kWindowH}));
+  EXPECT_EQ(painter.PaintedPixels(), whole);
+  frameAt(kWindowW, kWindowH, frame++);
   EXPECT_LT(painter.PaintedPixels(), whole);
 
   // An expose or a map at the same size: the same wait.
@@ -218,4 +223,62 @@ TEST_F(DrawTest, AWindowBeingResizedIsNotReadUntilItsSizeSettles) {
   ASSERT_TRUE(reference.Init(&error)) << error;
   const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame - 1); });
   EXPECT_TRUE(SamePicture(image, expected));
+}
+
+// A window that hands back its back buffers in turn, two or three of them, sometimes the same
+// one again: each frame still shows exactly what it should, never a pixel of an older frame.
+TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
+  constexpr int kBuffers = 3;
+  GLuint framebuffers[kBuffers], colours[kBuffers], depths[kBuffers];
+  glGenFramebuffers(kBuffers, framebuffers);
+  glGenRenderbuffers(kBuffers, colours);
+  glGenRenderbuffers(kBuffers, depths);
+  for (int i = 0; i < kBuffers; ++i) {
+    glBindRenderbuffer(GL_RENDERBUFFER, colours[i]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWindowW, kWindowH);
+    glBindRenderbuffer(GL_RENDERBUFFER, depths[i]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWindowW, kWindowH);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colours[i]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depths[i]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  MovingScene scene;
+  constexpr int kFrames = 90;
+  // Kept for 40 frames (so the window earns trust), then two in turn, then three.
+  auto bufferOf = [](int frame) {
+    if (frame < 40) return 0;
+    if (frame < 65) return frame % 2;
+    return frame % 3;
+  };
+  render::GlRenderer painter, reference;
+  std::string error;
+  ASSERT_TRUE(painter.Init(&error)) << error;
+  ASSERT_TRUE(reference.Init(&error)) << error;
+  int stale = 0, partial = 0;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const GLuint target = framebuffers[bufferOf(frame)];
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    painter.SetWindowFramebuffer(target);
+    painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+    scene.Draw(painter, frame);
+    painter.EndFrame();
+    if (painter.PaintedPixels() < kWindowW * kWindowH) ++partial;
+    Image image;
+    image.rgba = painter.ReadPixels(image.w, image.h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame); });
+    if (!SamePicture(image, expected)) {
+      ++stale;
+      ADD_FAILURE() << "frame " << frame << " on buffer " << bufferOf(frame)
+                    << " differs from the frame drawn whole";
+    }
+  }
+  EXPECT_EQ(stale, 0);
+  EXPECT_GT(partial, 0) << "the kept buffer never earned trust";
+  glDeleteFramebuffers(kBuffers, framebuffers);
+  glDeleteRenderbuffers(kBuffers, colours);
+  glDeleteRenderbuffers(kBuffers, depths);
 }

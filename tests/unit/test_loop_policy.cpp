@@ -231,8 +231,9 @@ TEST(LoopPolicy, ABlockingPresentKeepsTheClockAtOneHundredSteps) {
     EXPECT_NEAR(loop.Count(Kind::Paint, kStart, kEnd - 1e-9), c.paints, 1);
     EXPECT_LE(loop.LongestStepGap(), c.longestGap);
     // After the first paint no step runs more than half a step late, but where a paint overran.
-    if (c.slowPaintBy == 0 && c.presentBlock == 0)
+    if (c.slowPaintBy == 0 && c.presentBlock == 0) {
       EXPECT_LE(loop.LongestStepGap(kStart + 0.05), 0.015);
+    }
   }
 }
 
