@@ -61,7 +61,7 @@ test-main test-sanitize: WERROR_ARGS := -DRINKADO_WERROR=ON
 test-main: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
-# The headless tests and the short soak once more under AddressSanitizer and
+# The headless tests, the short soak and the resize storm once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-asan/. The `sanitize` presets in CMakePresets.json hold the
 # configuration, the targets, the test labels and the sanitizer options, so the same stage runs
 # without make: cmake --preset sanitize; cmake --build --preset sanitize; ctest --preset sanitize
