@@ -56,6 +56,9 @@ TEST(Damage, RectanglesCoverWhatWasAddedWithoutPaintingAnyPixelTwice) {
       {"a cross stays two bars", {{0, 18, 40, 22}, {18, 0, 22, 40}}, 2, 320},
       {"clipped to the bounds", {{-10, -10, 10, 10}, {95, 95, 120, 120}}, 2, 125},
       {"nothing outside the bounds", {{100, 0, 120, 10}, {5, 5, 5, 9}}, 0, 0},
+      // The third joins the second; grown, it now reaches the first, which it did not before.
+      {"a merge that reaches an earlier one merges again",
+       {{0, 0, 10, 20}, {8, 10, 20, 20}, {8, 0, 20, 10}}, 1, 400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -412,6 +412,25 @@ TEST_F(AnimationTest, StoppedDuringAStepIsNotAdvancedInIt) {
   EXPECT_FALSE(older->Running());
 }
 
+TEST_F(AnimationTest, StoppedAndRestartedDuringAStepWaitsForTheNextStep) {
+  TFloatAnimation* older = Make("older", target, "Position.X", 0, 1, 1);
+  TFloatAnimation* newer = Make("newer", target, "Position.Y", 0, 1, 1);
+  older->Start();
+  newer->Start();
+  newer->OnProcess = [&](TObject*) {
+    if (newer->CurrentTime() > 0.2f && newer->CurrentTime() < 0.3f) {
+      older->Stop();
+      older->Start();
+    }
+  };
+  clock.Step(0.25);
+  EXPECT_TRUE(older->Running());
+  EXPECT_FLOAT_EQ(older->CurrentTime(), 0);  // started over, not advanced in the same step
+  EXPECT_FLOAT_EQ(X(), 0);
+  clock.Step(0.25);
+  EXPECT_FLOAT_EQ(X(), 0.25f);
+}
+
 TEST_F(AnimationTest, GoalNestingStopsRestartsAndDefers) {
   // The shape of a goal: the loop's OnProcess stops the loop (first finish starts the fade),
   // then starts a third animation; the step's second finish starts the fade over.

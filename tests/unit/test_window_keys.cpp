@@ -1,4 +1,4 @@
-// F11, Escape and Ctrl+Q belong to the window; every other key, and these with other
+// F11, Escape, Ctrl+Q and M belong to the window; every other key, and these with other
 // modifiers, is left to the game.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,6 +36,14 @@ TEST(WindowKeys, TakesOnlyTheWindowsKeys) {
       {"the difficulty bar's Left", SDLK_LEFT, KMOD_NONE, false, true, WindowKeyAction::None},
       {"Tab", SDLK_TAB, KMOD_NONE, false, true, WindowKeyAction::None},
       {"F10", SDLK_F10, KMOD_NONE, false, false, WindowKeyAction::None},
+      {"M", SDLK_m, KMOD_NONE, false, false, WindowKeyAction::ToggleSound},
+      {"M in fullscreen", SDLK_m, KMOD_NONE, false, true, WindowKeyAction::ToggleSound},
+      {"Shift+M (typed as a capital)", SDLK_m, KMOD_LSHIFT, false, false,
+       WindowKeyAction::ToggleSound},
+      {"M held down", SDLK_m, KMOD_NONE, true, false, WindowKeyAction::None},
+      {"Ctrl+M", SDLK_m, KMOD_LCTRL, false, false, WindowKeyAction::None},
+      {"Alt+M", SDLK_m, KMOD_LALT, false, false, WindowKeyAction::None},
+      {"Super+M", SDLK_m, KMOD_LGUI, false, false, WindowKeyAction::None},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
