@@ -42,7 +42,7 @@ void TfPrincipale::CPU() {
   auto* paddle = static_cast<TControl3D*>(CPUAI->Parent());
   const float S = paddle->Position.X();
 
-  // The draw becomes a Single first and the sum is worked in Single, like every game quantity;
+  // The draw becomes a float first and the sum is worked in float, like every game quantity;
   // summing in double and rounding once lands one ulp away for many draws.
   const float r = static_cast<float>(Random());
   CPUAI->Duration = r * 0.25f + tempsReactionIA;

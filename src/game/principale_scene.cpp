@@ -34,7 +34,6 @@ void TfPrincipale::BuildScene(std::shared_ptr<const TBitmap> stoneTexture) {
     return TNotifyEvent([this, method](TObject* sender) { (this->*method)(sender); });
   };
 
-  Name = "fPrincipale";
   Caption = "Rinkado";
 
   // Materials and actions are referred to by objects of the view, so they exist first; each

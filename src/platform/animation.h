@@ -32,7 +32,7 @@ class StepListener {
 
 class AnimationClock {
  public:
-  // trunc(1000 / 60 / 10) * 10 ms for the facility's frame rate of 60 per second.
+  // An animation frame rate of 60 per second, in whole 10 ms: trunc(1000 / 60 / 10) * 10 ms.
   static constexpr double kStepInterval = 0.010;
 
   AnimationClock();
