@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 # Set by the test stages below.
 WERROR_ARGS :=
 
-.PHONY: all deps configure build run test test-main test-sanitize soak-long bench clean \
+.PHONY: all deps configure build run test test-main test-sanitize test-clang soak-long bench clean \
         install uninstall package
 
 all: build
@@ -49,7 +49,7 @@ package: configure
 	cd $(BUILD_DIR) && cpack -G DEB
 
 # `make test` runs every stage listed here, in order, and stops at the first failure.
-TEST_STAGES := test-main test-sanitize
+TEST_STAGES := test-main test-sanitize test-clang
 
 test: $(TEST_STAGES)
 
@@ -71,6 +71,16 @@ test-sanitize: deps
 	cmake --build --preset sanitize -j$(JOBS)
 	ctest --preset sanitize
 
+# The game and the headless tests built by a second compiler and C++ library (clang with libc++,
+# warnings as errors) in build-clang/: this keeps the code off paths only GCC or libstdc++ take.
+# The `clang` presets hold the configuration: cmake --preset clang; cmake --build --preset clang;
+# ctest --preset clang
+CLANG_DIR := build-clang
+test-clang: deps
+	cmake --preset clang $(CMAKE_ARGS)
+	cmake --build --preset clang -j$(JOBS)
+	ctest --preset clang
+
 # The long soak: two million random events under the sanitizers (a few minutes).
 soak-long: deps
 	cmake --preset sanitize $(WERROR_ARGS) $(CMAKE_ARGS)
@@ -78,4 +88,4 @@ soak-long: deps
 	./$(ASAN_DIR)/soak --events 2000000
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR)

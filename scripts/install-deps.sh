@@ -19,6 +19,9 @@ DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0 libgl1-mesa-dri libgl1)
 # sound written by SDL's disk audio driver. Fullscreen is granted by a window manager: openbox,
 # for the one test that needs it.
 E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils sox openbox)
+# The second compiler's build: clang with LLVM's C++ library, and GoogleTest's sources to build
+# against it (the packaged GoogleTest is built against GCC's library).
+CLANG_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
 # The motion probe watches the game as a plain X client: window pixels through shared memory
 # (Xext's MIT-SHM) and pointer input through XTEST.
 PROBE_PACKAGES=(libxext-dev libxtst-dev)
@@ -28,7 +31,7 @@ PROBE_PACKAGES=(libxext-dev libxtst-dev)
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
 PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}"
-          "${PROBE_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
+          "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
 
 if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
   exit 0

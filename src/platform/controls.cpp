@@ -16,7 +16,6 @@ constexpr TAlphaColor PanelEdge = 0xFF3A4A5E;
 constexpr TAlphaColor Button = 0xFF2A3A4E;
 constexpr TAlphaColor ButtonHover = 0xFF35506A;
 constexpr TAlphaColor ButtonPressed = 0xFF1E6E66;
-constexpr TAlphaColor ButtonEdge = 0xFF7FFFD4;
 constexpr TAlphaColor Text = 0xFFF2F5F8;
 constexpr TAlphaColor TextDim = 0xFF8C99A8;
 constexpr TAlphaColor Track = 0xFF3A4656;

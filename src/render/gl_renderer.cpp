@@ -325,10 +325,9 @@ bool GlRenderer::Init(std::string* error) {
   glBindVertexArray(canvasVao_);
   glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasIbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex2D));
-  auto attribute = [stride](GLuint index, GLint size, std::size_t offset) {
+  auto attribute = [](GLuint index, GLint size, std::size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(Vertex2D)),
                           reinterpret_cast<const void*>(offset));
   };
   attribute(0, 2, offsetof(Vertex2D, x));
