@@ -138,6 +138,7 @@ PixelRect GlRenderer::ReadableNow() {
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
+  if (readGuard_.Confirmed()) return readGuard_.ReadableConfirmed();
   int w = drawableW_, h = drawableH_;
   driverSurface_.Size(w, h);  // without an answer, the events' size stands
   return readGuard_.Readable(w, h);

@@ -13,7 +13,10 @@ namespace render {
 class ReadGuard {
  public:
   // The window was resized, exposed, mapped or changed to or from fullscreen.
-  void WindowChanged() { wholeW_ = wholeH_ = -1; }
+  void WindowChanged() {
+    wholeW_ = wholeH_ = -1;
+    confirmed_ = false;
+  }
 
   // The size this frame is drawn at (from the window system's last event); a new one counts as
   // a change.
@@ -29,9 +32,16 @@ class ReadGuard {
   // The pixels this frame may read, given the size the driver reports for the drawable now
   // (after its buffers were brought up to date for this frame). Empty when the last frame was
   // not presented whole at this size or the driver disagrees.
-  PixelRect Readable(int driverW, int driverH) const {
+  PixelRect Readable(int driverW, int driverH) {
     if (!MayRead() || driverW != w_ || driverH != h_) return {};
+    confirmed_ = true;
     return PixelRect{0, 0, Min(w_, wholeW_, driverW), Min(h_, wholeH_, driverH)};
+  }
+  // Once the driver has confirmed the size, it need not be asked again (a round trip to the
+  // window system on every frame) until the next change.
+  bool Confirmed() const { return confirmed_ && MayRead(); }
+  PixelRect ReadableConfirmed() const {
+    return Confirmed() ? PixelRect{0, 0, Min(w_, wholeW_, w_), Min(h_, wholeH_, h_)} : PixelRect{};
   }
 
   // At the end of a frame, before it is presented: painted whole or only in part.
@@ -47,6 +57,7 @@ class ReadGuard {
 
   int w_ = -1, h_ = -1;
   int wholeW_ = -1, wholeH_ = -1;  // size of the last frame painted whole since the last change
+  bool confirmed_ = false;         // the driver reported that size since the last change
 };
 
 }  // namespace render

@@ -74,7 +74,9 @@ TEST(ReadGuard, AWindowEventStopsReadsUntilTheNextWholeFrame) {
   ASSERT_FALSE(guard.Readable(345, 540).Empty());
   guard.FramePainted(false);
 
-  guard.WindowChanged();  // an expose or a map at the same size
+  EXPECT_TRUE(guard.Confirmed());  // the driver need not be asked again...
+  guard.WindowChanged();  // ...until an expose or a map at the same size
+  EXPECT_FALSE(guard.Confirmed());
   guard.BeginFrame(345, 540);
   EXPECT_FALSE(guard.MayRead());
   EXPECT_TRUE(guard.Readable(345, 540).Empty());
