@@ -127,17 +127,12 @@ void GlRenderer::MarkFrame() {
   glDisable(GL_SCISSOR_TEST);
 }
 
-// What this frame may read of the window. The driver is first made to bring its buffers up to
-// date for this frame with a draw call (a clear of one depth pixel, which every painted
-// rectangle clears again), so that no read is the call that reallocates them; then it is asked
-// the size it has.
+// What this frame may read of the window: nothing until the guard allows it, and the driver is
+// asked the size it has once after each change. (A draw call before the read, to make the driver
+// bring its buffers up to date first, was tried: with the window destroyed by another program
+// it made the driver's next present crash.)
 PixelRect GlRenderer::ReadableNow() {
   if (!readGuard_.MayRead()) return {};
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, 1, 1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
   if (readGuard_.Confirmed()) return readGuard_.ReadableConfirmed();
   int w = drawableW_, h = drawableH_;
   driverSurface_.Size(w, h);  // without an answer, the events' size stands
