@@ -65,8 +65,6 @@ class Application {
   // Paints the form once now (tools and tests); returns when its drawing ended, before the
   // present.
   double PaintNow(platform::TForm& form);
-  // Presents wait for the display's refresh (a GPU with vertical sync granted).
-  bool PresentBlocks() const { return presentBlocks_; }
 
  private:
   void HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit);

@@ -54,7 +54,6 @@ class LoopPolicy {
 
   // A present that waits for the display's refresh (vertical sync).
   void SetPresentBlocks(bool blocks) { presentBlocks_ = blocks; }
-  bool PresentBlocks() const { return presentBlocks_; }
   // Drawn before a blocking present returns, so that its wait is this short.
   static constexpr double kPresentMargin = 0.002;
 

@@ -51,9 +51,8 @@ class AnimationClock {
   // Does nothing when nothing runs, when no time has passed, or when called from a handler.
   void Step();
 
-  // Steps that ran so far, and the time the last one carried.
+  // Steps that ran so far.
   std::uint64_t StepSerial() const { return stepSerial_; }
-  double LastStepTime() const { return stepTime_; }
   // How far the present moment is from the last step towards the next, in [0, 1]: what a paint
   // uses to draw things between the two states a step leaves.
   float StepFraction() const;

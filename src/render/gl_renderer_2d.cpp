@@ -124,8 +124,8 @@ void GlRenderer::Upload2D() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVboCapacity_ * sizeof(Vertex2D)),
                  nullptr, GL_DYNAMIC_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(frame_.batch.size() * sizeof(Vertex2D)),
-                  frame_.batch.data());
+  const auto bytes = static_cast<GLsizeiptr>(frame_.batch.size() * sizeof(Vertex2D));
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, frame_.batch.data());
   if (quads > canvasIboQuads_) {
     canvasIboQuads_ = std::max(quads, canvasIboQuads_ * 2);
     quadIndices_.clear();

@@ -50,7 +50,8 @@ void GlRenderer::EndFrame() {
   }
   Upload2D();
   FrameComparer::Prepare(frame_);
-  const bool overlayCached = !frame_.ops.empty() && !frame_.ops.back().scene && PrepareOverlay(frame_.ops.back());
+  const bool overlayCached =
+      !frame_.ops.empty() && !frame_.ops.back().scene && PrepareOverlay(frame_.ops.back());
 
   // A GPU paints every frame whole: comparing it with the last one would be wasted.
   bool comparable = false;

@@ -29,9 +29,8 @@ class ReadGuard {
   // Whether reading could be allowed at all this frame, before asking the driver.
   bool MayRead() const { return wholeW_ == w_ && wholeH_ == h_ && w_ > 0 && h_ > 0; }
 
-  // The pixels this frame may read, given the size the driver reports for the drawable now
-  // (after its buffers were brought up to date for this frame). Empty when the last frame was
-  // not presented whole at this size or the driver disagrees.
+  // The pixels this frame may read, given the size the driver reports for the drawable now.
+  // Empty when the last frame was not presented whole at this size or the driver disagrees.
   PixelRect Readable(int driverW, int driverH) {
     if (!MayRead() || driverW != w_ || driverH != h_) return {};
     confirmed_ = true;
@@ -41,7 +40,7 @@ class ReadGuard {
   // window system on every frame) until the next change.
   bool Confirmed() const { return confirmed_ && MayRead(); }
   PixelRect ReadableConfirmed() const {
-    return Confirmed() ? PixelRect{0, 0, Min(w_, wholeW_, w_), Min(h_, wholeH_, h_)} : PixelRect{};
+    return Confirmed() ? PixelRect{0, 0, w_, h_} : PixelRect{};
   }
 
   // At the end of a frame, before it is presented: painted whole or only in part.
