@@ -12,6 +12,7 @@
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
+using namespace core;
 using namespace platform;
 using alloc_counter::CounterIsLive;
 using alloc_counter::ReportAllocations;

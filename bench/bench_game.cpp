@@ -12,6 +12,7 @@
 #include "support/game_harness.h"
 #include "text/text_mesh.h"
 
+using namespace core;
 using namespace platform;
 using alloc_counter::CounterIsLive;
 using alloc_counter::ReportAllocations;

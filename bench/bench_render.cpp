@@ -20,6 +20,7 @@
 #include "render/gl_renderer.h"
 #include "support/manual_clock.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

@@ -28,6 +28,7 @@
 #include "platform/random.h"
 #include "peak_rss.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

@@ -80,7 +80,7 @@ bool DrawIcon(int size, const std::string& path, std::string* error) {
   form.affichage3D->Color = 0xFFFFFFFF;
   application.PaintNow(form);
   const std::vector<std::uint8_t> onWhite = application.Renderer().ReadPixels(w, h);
-  platform::TBitmap picture;
+  core::TBitmap picture;
   picture.width = w;
   picture.height = h;
   picture.rgba.resize(onBlack.size());

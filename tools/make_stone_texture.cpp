@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
       p[3] = 255;
     }
   }
-  platform::TBitmap image;
+  core::TBitmap image;
   image.width = kWidth;
   image.height = kHeight;
   image.rgba = std::move(rgba);

@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
 
   // A moment of menu, then "Jouer".
   for (int i = 0; i < 30; ++i) step();
-  form.MouseDown(platform::TMouseButton::mbLeft, 0, 51, 520);
-  form.MouseUp(platform::TMouseButton::mbLeft, 0, 51, 520);
+  form.MouseDown(core::TMouseButton::mbLeft, 0, 51, 520);
+  form.MouseUp(core::TMouseButton::mbLeft, 0, 51, 520);
 
   // Take the player's paddle and hold it a little to the right.
   for (int i = 0; i < 20; ++i) step();
-  form.MouseDown(platform::TMouseButton::mbLeft, 0, 172.5f, 419);
+  form.MouseDown(core::TMouseButton::mbLeft, 0, 172.5f, 419);
   for (float x = 175; x <= 200; x += 5) {
     form.MouseMove(0, x, 419);
     step();
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path parent = std::filesystem::path(out).parent_path();
   std::error_code ignored;
   if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  platform::TBitmap picture;
+  core::TBitmap picture;
   picture.width = w;
   picture.height = h;
   picture.rgba = std::move(pixels);

@@ -48,8 +48,8 @@ int PlayGame(double seconds) {
     // Straight into a match, so the memory figure is that of play.
     const platform::TRectF r = form.btnJouer->AbsoluteRect();
     const float x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-    form.MouseDown(platform::TMouseButton::mbLeft, 0, x, y);
-    form.MouseUp(platform::TMouseButton::mbLeft, 0, x, y);
+    form.MouseDown(core::TMouseButton::mbLeft, 0, x, y);
+    form.MouseUp(core::TMouseButton::mbLeft, 0, x, y);
 
     app::LoopOptions options;
     options.runSeconds = seconds;

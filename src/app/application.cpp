@@ -87,7 +87,7 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   if (!presentBlocks_) SDL_GL_SetSwapInterval(0);
   // The system's picture of the window; without the file the window simply has none.
   const std::string iconPath = FindWindowIcon(RINKADO_APP_ID);
-  platform::TBitmap icon;
+  core::TBitmap icon;
   if (!iconPath.empty() && platform::LoadPngFile(iconPath, icon, nullptr)) window_.SetIcon(icon);
   handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -95,8 +95,8 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   return true;
 }
 
-std::shared_ptr<const platform::TBitmap> Application::LoadImage(const std::string& name,
-                                                                std::string* error) {
+std::shared_ptr<const core::TBitmap> Application::LoadImage(const std::string& name,
+                                                            std::string* error) {
   std::string searched;
   const std::string path = FindAsset(name, &searched);
   if (path.empty()) {
@@ -104,7 +104,7 @@ std::shared_ptr<const platform::TBitmap> Application::LoadImage(const std::strin
       *error = "The image " + name + " was not found in " + searched + ": reinstall the game's assets.";
     return nullptr;
   }
-  auto bitmap = std::make_shared<platform::TBitmap>();
+  auto bitmap = std::make_shared<core::TBitmap>();
   std::string loadError;
   if (!platform::LoadPngFile(path, *bitmap, &loadError)) {
     if (error) *error = loadError;
@@ -127,7 +127,7 @@ double Application::PaintNow(platform::TForm& form) {
 
 // The table's image is 1.9 MB that nothing reads once the renderer has its own copy.
 void Application::ReleaseUploadedImages() {
-  std::erase_if(imagesToRelease_, [this](const std::shared_ptr<platform::TBitmap>& image) {
+  std::erase_if(imagesToRelease_, [this](const std::shared_ptr<core::TBitmap>& image) {
     if (!renderer_->HoldsUpload(*image)) return false;
     std::vector<std::uint8_t>().swap(image->rgba);
     return true;
@@ -135,7 +135,7 @@ void Application::ReleaseUploadedImages() {
 }
 
 void Application::UpdateCursor(platform::TForm& form) {
-  const int wanted = form.CurrentCursor() == platform::TCursor::crHandPoint ? 1 : 0;
+  const int wanted = form.CurrentCursor() == core::TCursor::crHandPoint ? 1 : 0;
   if (wanted == shownCursor_) return;
   shownCursor_ = wanted;
   SDL_Cursor* cursor = wanted ? handCursor_ : arrowCursor_;

@@ -52,7 +52,7 @@ class Application {
   // window, so a missing file is reported before one flashes up. The image is for drawing only:
   // once this application's renderer holds an upload of it, its pixels are let go (its size and
   // stamp stay, and the upload is drawn for the renderer's life).
-  std::shared_ptr<const platform::TBitmap> LoadImage(const std::string& name, std::string* error);
+  std::shared_ptr<const core::TBitmap> LoadImage(const std::string& name, std::string* error);
 
   // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
   int Run(platform::TForm& form, const LoopOptions& options = {});
@@ -78,7 +78,7 @@ class Application {
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;
   // Loaded images whose pixels are still held, until the renderer has uploaded them.
-  std::vector<std::shared_ptr<platform::TBitmap>> imagesToRelease_;
+  std::vector<std::shared_ptr<core::TBitmap>> imagesToRelease_;
   SdlInput input_;
   SdlSound sound_;
   SDL_Cursor* handCursor_ = nullptr;

@@ -9,16 +9,16 @@ namespace app {
 
 namespace {
 
-bool ToButton(Uint8 sdlButton, platform::TMouseButton& button) {
+bool ToButton(Uint8 sdlButton, core::TMouseButton& button) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT:
-      button = platform::TMouseButton::mbLeft;
+      button = core::TMouseButton::mbLeft;
       return true;
     case SDL_BUTTON_RIGHT:
-      button = platform::TMouseButton::mbRight;
+      button = core::TMouseButton::mbRight;
       return true;
     case SDL_BUTTON_MIDDLE:
-      button = platform::TMouseButton::mbMiddle;
+      button = core::TMouseButton::mbMiddle;
       return true;
     default:
       return false;  // side buttons mean nothing to the form
@@ -53,12 +53,12 @@ platform::TKey ToKey(SDL_Keycode key) {
 
 class SdlState : public InputState {
  public:
-  platform::TShiftState KeysHeld() const override {
+  core::TShiftState KeysHeld() const override {
     const SDL_Keymod mod = SDL_GetModState();
-    platform::TShiftState keys = 0;
-    if (mod & KMOD_SHIFT) keys |= platform::ssShift;
-    if (mod & KMOD_CTRL) keys |= platform::ssCtrl;
-    if (mod & KMOD_ALT) keys |= platform::ssAlt;
+    core::TShiftState keys = 0;
+    if (mod & KMOD_SHIFT) keys |= core::ssShift;
+    if (mod & KMOD_CTRL) keys |= core::ssCtrl;
+    if (mod & KMOD_ALT) keys |= core::ssAlt;
     return keys;
   }
   bool AnyButtonHeld() const override { return SDL_GetMouseState(nullptr, nullptr) != 0; }
@@ -75,7 +75,7 @@ InputState& SdlInputState() {
 }
 
 bool SdlInput::Deliver(const SDL_Event& event, platform::TForm& form) {
-  platform::TMouseButton button;
+  core::TMouseButton button;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (ToButton(event.button.button, button)) {

@@ -3,7 +3,7 @@
 // window; the capture is released once every button is up.
 #pragma once
 
-#include "platform/object3d.h"
+#include "core/input.h"
 
 union SDL_Event;
 
@@ -19,7 +19,7 @@ class InputState {
  public:
   virtual ~InputState() = default;
   // Shift, Ctrl and Alt as held now (the form adds the mouse buttons itself).
-  virtual platform::TShiftState KeysHeld() const = 0;
+  virtual core::TShiftState KeysHeld() const = 0;
   // Whether any mouse button is still down.
   virtual bool AnyButtonHeld() const = 0;
   // Starts or ends the mouse capture; false when the system refused.

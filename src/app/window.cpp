@@ -172,7 +172,7 @@ bool Window::Fullscreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void Window::SetIcon(const platform::TBitmap& icon) {
+void Window::SetIcon(const core::TBitmap& icon) {
   if (!window_ || icon.IsEmpty()) return;
   // SDL copies the pixels; the surface only borrows the bitmap's for the call.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(

@@ -8,7 +8,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace core {
 struct TBitmap;
 }
 
@@ -43,7 +43,7 @@ class Window {
   bool SetFullscreen(bool on, std::string* error = nullptr);
   bool Fullscreen() const;
   // The image the system shows for the window (task bar, switcher); RGBA8, rows top first.
-  void SetIcon(const platform::TBitmap& icon);
+  void SetIcon(const core::TBitmap& icon);
 
   void Swap();
   SDL_Window* Handle() const { return window_; }

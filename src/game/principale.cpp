@@ -2,6 +2,7 @@
 // paddle, a copy of the player's, placed at the far end and driven by CPUAI.
 #include "game/principale.h"
 
+using namespace core;
 using namespace platform;
 
 TfPrincipale::TfPrincipale(std::shared_ptr<const TBitmap> stoneTexture) {

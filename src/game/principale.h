@@ -16,7 +16,7 @@ class TfPrincipale : public platform::TForm {
  public:
   // Builds the scene, starts the main loop as the stored settings say, then runs FormCreate.
   // stoneTexture is the table's image; without one the table is drawn in its plain colour.
-  explicit TfPrincipale(std::shared_ptr<const platform::TBitmap> stoneTexture = nullptr);
+  explicit TfPrincipale(std::shared_ptr<const core::TBitmap> stoneTexture = nullptr);
 
   // Scene objects, all owned by the form through the object tree.
   platform::TViewport3D* affichage3D = nullptr;
@@ -82,15 +82,15 @@ class TfPrincipale : public platform::TForm {
   void tbDifficulteTracking(platform::TObject* Sender);
 
   // Player's paddle.
-  void raquetteJoueurMouseDown(platform::TObject* Sender, platform::TMouseButton Button,
-                               platform::TShiftState Shift, float X, float Y,
+  void raquetteJoueurMouseDown(platform::TObject* Sender, core::TMouseButton Button,
+                               core::TShiftState Shift, float X, float Y,
                                const platform::TVector3D& RayPos,
                                const platform::TVector3D& RayDir);
-  void raquetteJoueurMouseMove(platform::TObject* Sender, platform::TShiftState Shift, float X,
-                               float Y, const platform::TVector3D& RayPos,
+  void raquetteJoueurMouseMove(platform::TObject* Sender, core::TShiftState Shift, float X, float Y,
+                               const platform::TVector3D& RayPos,
                                const platform::TVector3D& RayDir);
-  void raquetteJoueurMouseUp(platform::TObject* Sender, platform::TMouseButton Button,
-                             platform::TShiftState Shift, float X, float Y,
+  void raquetteJoueurMouseUp(platform::TObject* Sender, core::TMouseButton Button,
+                             core::TShiftState Shift, float X, float Y,
                              const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
 
  private:
@@ -103,5 +103,5 @@ class TfPrincipale : public platform::TForm {
   std::unique_ptr<TSoundEffects> soundEffects_;  // none while there is no output
 
   // Creates every object with its stored settings and wires the events (principale_scene.cpp).
-  void BuildScene(std::shared_ptr<const platform::TBitmap> stoneTexture);
+  void BuildScene(std::shared_ptr<const core::TBitmap> stoneTexture);
 };

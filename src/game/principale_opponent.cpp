@@ -5,6 +5,7 @@
 #include "game/principale.h"
 #include "platform/random.h"
 
+using namespace core;
 using namespace platform;
 
 void TfPrincipale::CPU() {

@@ -2,6 +2,7 @@
 // playing field, and gliding back to the centre line when released.
 #include "game/principale.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "game/principale.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "game/principale.h"
 
+using namespace core;
 using namespace platform;
 
 void TfPrincipale::SoundOutputChanged() {

@@ -1,6 +1,7 @@
 // The main-loop tick, which applies what the game state shows, and the clicks that change state.
 #include "game/principale.h"
 
+using namespace core;
 using namespace platform;
 
 void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {

@@ -8,8 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "core/mesh.h"
 #include "platform/geometry.h"
-#include "platform/mesh.h"
 
 namespace platform {
 
@@ -31,9 +31,9 @@ class TContext3D {
   virtual ~TContext3D() = default;
   virtual void BeginScene(const SceneSetup& setup) = 0;
   // model maps mesh coordinates to the scene frame; opacity is the drawn opacity (0..1).
-  virtual void DrawMesh(const Mesh& mesh, const glm::mat4& model,
+  virtual void DrawMesh(const core::Mesh& mesh, const glm::mat4& model,
                         const TLightMaterialSource* material, float opacity) = 0;
-  virtual void DrawLines(const Mesh& mesh, const glm::mat4& model, TAlphaColor color,
+  virtual void DrawLines(const core::Mesh& mesh, const glm::mat4& model, TAlphaColor color,
                          float opacity) = 0;
   virtual void EndScene() = 0;
 };

@@ -160,9 +160,9 @@ void TControl::PaintTree(TContext3D& context, TCanvas& canvas) {
 }
 
 void TControl::Paint(TCanvas&) const {}
-void TControl::MouseDown(TMouseButton, TShiftState, float, float) {}
-void TControl::MouseMove(TShiftState, float, float) {}
-void TControl::MouseUp(TMouseButton, TShiftState, float, float) {}
+void TControl::MouseDown(core::TMouseButton, core::TShiftState, float, float) {}
+void TControl::MouseMove(core::TShiftState, float, float) {}
+void TControl::MouseUp(core::TMouseButton, core::TShiftState, float, float) {}
 
 void TControl::Click() {
   if (OnClick) OnClick(this);
@@ -300,8 +300,8 @@ float TTrackBar::ValueAtX(float x) const {
   return min_ + fraction * (max_ - min_);
 }
 
-void TTrackBar::MouseDown(TMouseButton button, TShiftState, float x, float y) {
-  if (button != TMouseButton::mbLeft) return;
+void TTrackBar::MouseDown(core::TMouseButton button, core::TShiftState, float x, float y) {
+  if (button != core::TMouseButton::mbLeft) return;
   const TRectF thumb = ThumbRect();
   if (thumb.Contains(x, y)) {
     grabOffset_ = x - (thumb.Left + thumb.Right) * 0.5f;
@@ -313,12 +313,12 @@ void TTrackBar::MouseDown(TMouseButton button, TShiftState, float x, float y) {
   dragging_ = true;
 }
 
-void TTrackBar::MouseMove(TShiftState, float x, float) {
+void TTrackBar::MouseMove(core::TShiftState, float x, float) {
   if (dragging_) SetValue(ValueAtX(x - grabOffset_));
 }
 
-void TTrackBar::MouseUp(TMouseButton button, TShiftState, float, float) {
-  if (button == TMouseButton::mbLeft) dragging_ = false;
+void TTrackBar::MouseUp(core::TMouseButton button, core::TShiftState, float, float) {
+  if (button == core::TMouseButton::mbLeft) dragging_ = false;
 }
 
 bool TTrackBar::KeyDown(TKey key) {

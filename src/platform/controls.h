@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
 #include "platform/context.h"
 #include "platform/geometry.h"
 #include "platform/object.h"
-#include "platform/object3d.h"
 
 namespace platform {
 
+class TControl3D;
 class TForm;
 
 enum class TAlignLayout { None, Client, Bottom };
@@ -37,7 +38,7 @@ class TControl : public TObject {
   bool HitTest = true;
   bool CanFocus = false;
   bool Enabled = true;
-  TCursor Cursor = TCursor::crDefault;
+  core::TCursor Cursor = core::TCursor::crDefault;
 
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
@@ -67,9 +68,9 @@ class TControl : public TObject {
   virtual bool IsOpaque() const { return false; }
 
   // Mouse in this control's local coordinates; the form routes and captures.
-  virtual void MouseDown(TMouseButton button, TShiftState shift, float x, float y);
-  virtual void MouseMove(TShiftState shift, float x, float y);
-  virtual void MouseUp(TMouseButton button, TShiftState shift, float x, float y);
+  virtual void MouseDown(core::TMouseButton button, core::TShiftState shift, float x, float y);
+  virtual void MouseMove(core::TShiftState shift, float x, float y);
+  virtual void MouseUp(core::TMouseButton button, core::TShiftState shift, float x, float y);
   virtual void Click();
   virtual bool KeyDown(TKey key);  // true when handled
 
@@ -152,9 +153,9 @@ class TTrackBar : public TControl {
   float ValueAtX(float x) const;
 
   void Paint(TCanvas& canvas) const override;
-  void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
-  void MouseMove(TShiftState shift, float x, float y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+  void MouseDown(core::TMouseButton button, core::TShiftState shift, float x, float y) override;
+  void MouseMove(core::TShiftState shift, float x, float y) override;
+  void MouseUp(core::TMouseButton button, core::TShiftState shift, float x, float y) override;
   bool KeyDown(TKey key) override;
 
  private:

@@ -9,14 +9,14 @@ namespace platform {
 
 namespace {
 
-TShiftState ButtonFlag(TMouseButton button) {
+core::TShiftState ButtonFlag(core::TMouseButton button) {
   switch (button) {
-    case TMouseButton::mbLeft:
-      return ssLeft;
-    case TMouseButton::mbRight:
-      return ssRight;
-    case TMouseButton::mbMiddle:
-      return ssMiddle;
+    case core::TMouseButton::mbLeft:
+      return core::ssLeft;
+    case core::TMouseButton::mbRight:
+      return core::ssRight;
+    case core::TMouseButton::mbMiddle:
+      return core::ssMiddle;
   }
   return 0;
 }
@@ -84,8 +84,8 @@ TForm::Target TForm::TargetAt(float x, float y) const {
   return target;
 }
 
-void TForm::Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x,
-                    float y) {
+void TForm::Deliver(int kind, const Target& t, core::TMouseButton button, core::TShiftState shift,
+                    float x, float y) {
   if (t.object && t.viewport) {
     const TRectF r = t.viewport->AbsoluteRect();
     const float vx = x - r.Left, vy = y - r.Top;
@@ -120,9 +120,9 @@ void TForm::Deliver(int kind, const Target& t, TMouseButton button, TShiftState 
   }
 }
 
-void TForm::MouseDown(TMouseButton button, TShiftState keys, float x, float y) {
+void TForm::MouseDown(core::TMouseButton button, core::TShiftState keys, float x, float y) {
   buttons_ |= ButtonFlag(button);
-  const TShiftState shift = keys | buttons_;
+  const core::TShiftState shift = keys | buttons_;
   const Target target = captured_ ? capture_ : TargetAt(x, y);
   if (!captured_) {
     pressedObject_ = target.Object();
@@ -144,16 +144,16 @@ void TForm::MouseDown(TMouseButton button, TShiftState keys, float x, float y) {
   Invalidate();
 }
 
-void TForm::MouseMove(TShiftState keys, float x, float y) {
-  const TShiftState shift = keys | buttons_;
+void TForm::MouseMove(core::TShiftState keys, float x, float y) {
+  const core::TShiftState shift = keys | buttons_;
   const Target target = captured_ ? capture_ : TargetAt(x, y);
-  Deliver(kMove, target, TMouseButton::mbLeft, shift, x, y);
+  Deliver(kMove, target, core::TMouseButton::mbLeft, shift, x, y);
   UpdateHover(x, y);
 }
 
-void TForm::MouseUp(TMouseButton button, TShiftState keys, float x, float y) {
+void TForm::MouseUp(core::TMouseButton button, core::TShiftState keys, float x, float y) {
   buttons_ &= ~ButtonFlag(button);
-  const TShiftState shift = keys | buttons_;
+  const core::TShiftState shift = keys | buttons_;
   Target target;
   if (captured_) {
     // The release ends the capture before the handler hears of it.
@@ -168,7 +168,7 @@ void TForm::MouseUp(TMouseButton button, TShiftState keys, float x, float y) {
   TObject* pressed = pressedObject_;
   pressedObject_ = nullptr;
   pressed2D_ = nullptr;
-  if (button == TMouseButton::mbLeft && pressed) {
+  if (button == core::TMouseButton::mbLeft && pressed) {
     const Target under = TargetAt(x, y);
     if (under.Object() == pressed) {
       if (under.object) {
@@ -189,7 +189,7 @@ void TForm::UpdateHover(float x, float y) {
     hovered2D_ = hovered;
     Invalidate();
   }
-  TCursor cursor = TCursor::crDefault;
+  core::TCursor cursor = core::TCursor::crDefault;
   if (capture_.object)  // a held 3D object keeps its cursor wherever the pointer goes
     cursor = capture_.object->Cursor;
   else if (under.object)

@@ -43,9 +43,9 @@ class TForm : public TObject {
 
   // Input at window coordinates. The form tracks the buttons held and adds ssLeft, ssRight,
   // ssMiddle to the shift state it hands over.
-  void MouseDown(TMouseButton button, TShiftState keys, float x, float y);
-  void MouseMove(TShiftState keys, float x, float y);
-  void MouseUp(TMouseButton button, TShiftState keys, float x, float y);
+  void MouseDown(core::TMouseButton button, core::TShiftState keys, float x, float y);
+  void MouseMove(core::TShiftState keys, float x, float y);
+  void MouseUp(core::TMouseButton button, core::TShiftState keys, float x, float y);
   void KeyDown(TKey key);
 
   TControl* Focused() const { return focused_; }
@@ -54,7 +54,7 @@ class TForm : public TObject {
   TControl* Pressed() const { return pressed2D_; }
   TObject* Captured() const { return captured_; }
   // The cursor for the pointer's current place.
-  TCursor CurrentCursor() const { return cursor_; }
+  core::TCursor CurrentCursor() const { return cursor_; }
 
   // Lays out the Client / Bottom aligned children.
   void Realign();
@@ -72,21 +72,22 @@ class TForm : public TObject {
     TObject* Object() const { return object ? static_cast<TObject*>(object) : control; }
   };
   Target TargetAt(float x, float y) const;
-  void Deliver(int kind, const Target& t, TMouseButton button, TShiftState shift, float x, float y);
+  void Deliver(int kind, const Target& t, core::TMouseButton button, core::TShiftState shift,
+               float x, float y);
   void UpdateHover(float x, float y);
 
   TSoundOutput* sound_ = nullptr;
   AnimationClock clock_;  // outlives the scene: the destructor frees the scene first
   float clientWidth_ = 0, clientHeight_ = 0;
   bool invalid_ = true;
-  TShiftState buttons_ = 0;
+  core::TShiftState buttons_ = 0;
   Target capture_;
   TObject* captured_ = nullptr;
   TObject* pressedObject_ = nullptr;  // for clicks: press and release on the same object
   TControl* pressed2D_ = nullptr;
   TControl* hovered2D_ = nullptr;
   TControl* focused_ = nullptr;
-  TCursor cursor_ = TCursor::crDefault;
+  core::TCursor cursor_ = core::TCursor::crDefault;
 };
 
 }  // namespace platform

@@ -1,25 +1,13 @@
 // Lit material: Blinn-Phong colours and an optional texture image.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "core/bitmap.h"
 #include "platform/geometry.h"
-#include "platform/gpu_resource.h"
 #include "platform/object.h"
 
 namespace platform {
-
-// An RGBA8 image in memory (rows top to bottom). After changing one that may have been drawn,
-// call MarkChanged() so it is uploaded again.
-struct TBitmap : GpuResource {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-  bool IsEmpty() const { return width <= 0 || height <= 0; }
-};
 
 class TLightMaterialSource : public TObject {
  public:
@@ -29,7 +17,7 @@ class TLightMaterialSource : public TObject {
   TAlphaColor Specular = 0xFF606060;
   int Shininess = 30;
   // Shared so that every object using the material draws the same image.
-  std::shared_ptr<const TBitmap> Texture;
+  std::shared_ptr<const core::TBitmap> Texture;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "core/input.h"
 #include "platform/geometry.h"
 #include "platform/motion.h"
 #include "platform/object.h"
@@ -20,23 +21,12 @@ class TContext3D;
 class TViewport3D;
 struct Ray;
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1u << 0;
-constexpr TShiftState ssAlt = 1u << 1;
-constexpr TShiftState ssCtrl = 1u << 2;
-constexpr TShiftState ssLeft = 1u << 3;
-constexpr TShiftState ssRight = 1u << 4;
-constexpr TShiftState ssMiddle = 1u << 5;
-
-enum class TCursor { crDefault, crHandPoint };
-
-using TMouseEvent3D = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift,
-                                         float X, float Y, const TVector3D& RayPos,
-                                         const TVector3D& RayDir)>;
-using TMouseMoveEvent3D = std::function<void(TObject* Sender, TShiftState Shift, float X, float Y,
-                                             const TVector3D& RayPos, const TVector3D& RayDir)>;
+using TMouseEvent3D =
+    std::function<void(TObject* Sender, core::TMouseButton Button, core::TShiftState Shift, float X,
+                       float Y, const TVector3D& RayPos, const TVector3D& RayDir)>;
+using TMouseMoveEvent3D =
+    std::function<void(TObject* Sender, core::TShiftState Shift, float X, float Y,
+                       const TVector3D& RayPos, const TVector3D& RayDir)>;
 using TRenderEvent = std::function<void(TObject* Sender, TContext3D& Context)>;
 
 // Three floats of a 3D object (position, scale, rotation centre) with change notification.
@@ -132,7 +122,7 @@ class TControl3D : public TObject {
 
   bool HitTest = true;
   bool AutoCapture = false;
-  TCursor Cursor = TCursor::crDefault;
+  core::TCursor Cursor = core::TCursor::crDefault;
 
   TMouseEvent3D OnMouseDown;
   TMouseMoveEvent3D OnMouseMove;

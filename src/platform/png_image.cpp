@@ -164,7 +164,7 @@ bool PeekHeaderSize(std::FILE* file, png_uint_32& width, png_uint_32& height) {
 
 }  // namespace
 
-bool LoadPngFile(const std::string& path, TBitmap& out, std::string* error) {
+bool LoadPngFile(const std::string& path, core::TBitmap& out, std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return false;
@@ -222,7 +222,7 @@ bool LoadPngFile(const std::string& path, TBitmap& out, std::string* error) {
 namespace {
 
 // The libpng part of writing, apart so that its error jump skips no destructor.
-bool Encode(FILE* file, const TBitmap& image, bool withAlpha, std::vector<png_byte>& row) {
+bool Encode(FILE* file, const core::TBitmap& image, bool withAlpha, std::vector<png_byte>& row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -250,7 +250,8 @@ bool Encode(FILE* file, const TBitmap& image, bool withAlpha, std::vector<png_by
 
 }  // namespace
 
-bool SavePngFile(const std::string& path, const TBitmap& image, bool withAlpha, std::string* error) {
+bool SavePngFile(const std::string& path, const core::TBitmap& image, bool withAlpha,
+                 std::string* error) {
   const auto fail = [error](const std::string& message) {
     if (error) *error = message;
     return false;

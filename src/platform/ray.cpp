@@ -29,8 +29,8 @@ float RayBoxHit(const Ray& ray, glm::vec3 boxMin, glm::vec3 boxMax) {
   return std::max(tNear, 0.0f);
 }
 
-float RayMeshHit(const Ray& ray, const Mesh& mesh) {
-  if (mesh.primitive != Mesh::Primitive::Triangles) return -1;
+float RayMeshHit(const Ray& ray, const core::Mesh& mesh) {
+  if (mesh.primitive != core::Mesh::Primitive::Triangles) return -1;
   float best = -1;
   const glm::vec3 dir = ray.direction;
   const std::size_t count = mesh.indices.size() / 3 * 3;

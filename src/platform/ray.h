@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/mesh.h"
+#include "core/mesh.h"
 
 namespace platform {
 
@@ -15,6 +15,6 @@ struct Ray {
 // Parameter t >= 0 along the ray where it first meets the box (inside counts as t = 0), or -1.
 float RayBoxHit(const Ray& ray, glm::vec3 boxMin, glm::vec3 boxMax);
 // Parameter t >= 0 of the nearest triangle hit of a triangle mesh, or -1.
-float RayMeshHit(const Ray& ray, const Mesh& mesh);
+float RayMeshHit(const Ray& ray, const core::Mesh& mesh);
 
 }  // namespace platform

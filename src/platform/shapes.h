@@ -31,7 +31,7 @@ class TShape3D : public TControl3D {
   void RenderShape(TContext3D& context) const override;
   float RayCastLocal(const Ray& localRay) const override;
   // The mesh in unit-box coordinates.
-  virtual const Mesh& ShapeMesh() const = 0;
+  virtual const core::Mesh& ShapeMesh() const = 0;
   // Maps the unit mesh onto the object's box (W x H x D).
   glm::mat4 BoxMatrix() const;
 
@@ -41,14 +41,14 @@ class TShape3D : public TControl3D {
 
 class TCube : public TShape3D {
  public:
-  const Mesh& ShapeMesh() const override { return UnitCubeMesh(); }
+  const core::Mesh& ShapeMesh() const override { return UnitCubeMesh(); }
  protected:
   TControl3D* NewInstance() const override { return new TCube; }
 };
 
 class TRoundCube : public TShape3D {
  public:
-  const Mesh& ShapeMesh() const override { return UnitRoundCubeMesh(); }
+  const core::Mesh& ShapeMesh() const override { return UnitRoundCubeMesh(); }
  protected:
   TControl3D* NewInstance() const override { return new TRoundCube; }
 };
@@ -56,7 +56,7 @@ class TRoundCube : public TShape3D {
 class TCylinder : public TShape3D {
  public:
   int SubdivisionsAxes = 12;
-  const Mesh& ShapeMesh() const override { return UnitCylinderMesh(SubdivisionsAxes); }
+  const core::Mesh& ShapeMesh() const override { return UnitCylinderMesh(SubdivisionsAxes); }
  protected:
   TControl3D* NewInstance() const override { return new TCylinder; }
   void CopyStoredTo(TControl3D& into) const override;

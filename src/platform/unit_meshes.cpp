@@ -13,7 +13,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // Appends two triangles a-b-c and a-c-d (counter-clockwise seen from outside).
-void AddQuad(Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+void AddQuad(core::Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
 }
 
@@ -29,8 +29,8 @@ constexpr Face kFaces[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 };
 
-Mesh BuildCube() {
-  Mesh mesh;
+core::Mesh BuildCube() {
+  core::Mesh mesh;
   mesh.vertices.reserve(24);
   mesh.indices.reserve(36);
   for (const Face& f : kFaces) {
@@ -54,7 +54,7 @@ constexpr float kRadius = 0.15f;
 constexpr float kInner = 0.5f - kRadius;
 constexpr int kArcSteps = 4;  // grid cells across each face's rounded band
 
-Mesh BuildRoundCube() {
+core::Mesh BuildRoundCube() {
   // Grid coordinates along one face axis, from -0.5 to 0.5. Within a band the coordinate
   // kInner + kRadius * tan(theta) projects onto the arc at angle theta from the face normal,
   // so 0..45 degrees on this face meets 45..90 on the neighbouring one.
@@ -71,7 +71,7 @@ Mesh BuildRoundCube() {
   coords.back() = 0.5f;
   const int n = static_cast<int>(coords.size());
 
-  Mesh mesh;
+  core::Mesh mesh;
   mesh.vertices.reserve(6 * n * n);
   mesh.indices.reserve(6 * (n - 1) * (n - 1) * 6);
   for (const Face& f : kFaces) {
@@ -100,8 +100,8 @@ Mesh BuildRoundCube() {
 }
 
 // Axis along Y, radius 0.5; the side is smooth-shaded but its outline is an n-gon.
-Mesh BuildCylinder(int n) {
-  Mesh mesh;
+core::Mesh BuildCylinder(int n) {
+  core::Mesh mesh;
   mesh.vertices.reserve(4 * (n + 1) + 2);
   mesh.indices.reserve(12 * n);
   auto corner = [n](int i) {
@@ -143,9 +143,9 @@ Mesh BuildCylinder(int n) {
   return mesh;
 }
 
-Mesh BuildStrokeCube() {
-  Mesh mesh;
-  mesh.primitive = Mesh::Primitive::Lines;
+core::Mesh BuildStrokeCube() {
+  core::Mesh mesh;
+  mesh.primitive = core::Mesh::Primitive::Lines;
   for (int i = 0; i < 8; ++i) {
     const glm::vec3 p{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
     mesh.vertices.push_back({p, glm::vec3(0), glm::vec2(0)});
@@ -161,27 +161,27 @@ Mesh BuildStrokeCube() {
 
 }  // namespace
 
-const Mesh& UnitCubeMesh() {
-  static const Mesh mesh = BuildCube();
+const core::Mesh& UnitCubeMesh() {
+  static const core::Mesh mesh = BuildCube();
   return mesh;
 }
 
-const Mesh& UnitRoundCubeMesh() {
-  static const Mesh mesh = BuildRoundCube();
+const core::Mesh& UnitRoundCubeMesh() {
+  static const core::Mesh mesh = BuildRoundCube();
   return mesh;
 }
 
-const Mesh& UnitCylinderMesh(int subdivisionsAxes) {
+const core::Mesh& UnitCylinderMesh(int subdivisionsAxes) {
   // Fewer than three segments would not close a solid.
   const int n = std::max(3, subdivisionsAxes);
-  static std::map<int, Mesh> cache;  // map nodes never move: references stay valid
+  static std::map<int, core::Mesh> cache;  // map nodes never move: references stay valid
   auto it = cache.find(n);
   if (it == cache.end()) it = cache.emplace(n, BuildCylinder(n)).first;
   return it->second;
 }
 
-const Mesh& UnitStrokeCubeMesh() {
-  static const Mesh mesh = BuildStrokeCube();
+const core::Mesh& UnitStrokeCubeMesh() {
+  static const core::Mesh mesh = BuildStrokeCube();
   return mesh;
 }
 

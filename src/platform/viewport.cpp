@@ -142,8 +142,8 @@ namespace {
 class NoDrawing final : public TContext3D {
  public:
   void BeginScene(const SceneSetup&) override {}
-  void DrawMesh(const Mesh&, const glm::mat4&, const TLightMaterialSource*, float) override {}
-  void DrawLines(const Mesh&, const glm::mat4&, TAlphaColor, float) override {}
+  void DrawMesh(const core::Mesh&, const glm::mat4&, const TLightMaterialSource*, float) override {}
+  void DrawLines(const core::Mesh&, const glm::mat4&, TAlphaColor, float) override {}
   void EndScene() override {}
 };
 

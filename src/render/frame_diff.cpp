@@ -18,7 +18,7 @@ PixelRect Whole(const FrameRecord& frame) { return {0, 0, frame.drawableW, frame
 
 PixelRect Footprint(const DrawLook& look, const glm::mat4& viewProj, const PixelRect& view) {
   if (!look.mesh) return {};
-  const platform::MeshBounds& bounds = look.mesh->Bounds();
+  const core::MeshBounds& bounds = look.mesh->Bounds();
   if (bounds.empty) return {};
   const glm::mat4 mvp = viewProj * look.model;
   float left = 1, right = -1, bottom = 1, top = -1;  // normalised device coordinates

@@ -9,9 +9,9 @@
 
 #include <glm/glm.hpp>
 
+#include "core/mesh.h"
 #include "platform/context.h"
 #include "platform/material.h"
-#include "platform/mesh.h"
 #include "render/damage.h"
 
 namespace render {
@@ -19,13 +19,13 @@ namespace render {
 // Everything that decides a draw's pixels. Compared as a whole, so a field added here takes part
 // in the frame comparison without anyone having to remember it.
 struct DrawLook {
-  const platform::Mesh* mesh = nullptr;
+  const core::Mesh* mesh = nullptr;
   std::uint64_t meshStamp = 0;
   glm::mat4 model{1};
   const platform::TLightMaterialSource* material = nullptr;
   platform::TAlphaColor emissive = 0, ambient = 0, diffuse = 0, specular = 0;
   int shininess = 0;
-  const platform::TBitmap* texture = nullptr;
+  const core::TBitmap* texture = nullptr;
   std::uint64_t textureStamp = 0;
   platform::TAlphaColor lineColor = 0;
   float opacity = 1;

@@ -392,7 +392,7 @@ void GlRenderer::BeginScene(const platform::SceneSetup& setup) {
   sceneBegin_ = frame_.draws.size();
 }
 
-void GlRenderer::DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
+void GlRenderer::DrawMesh(const core::Mesh& mesh, const glm::mat4& model,
                           const platform::TLightMaterialSource* material, float opacity) {
   if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;  // nothing to see, nothing to hide
   const platform::TLightMaterialSource& m = material ? *material : PlainMaterial();
@@ -413,7 +413,7 @@ void GlRenderer::DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
   d.translucent = opacity < 1;
 }
 
-void GlRenderer::DrawLines(const platform::Mesh& mesh, const glm::mat4& model, TAlphaColor color,
+void GlRenderer::DrawLines(const core::Mesh& mesh, const glm::mat4& model, TAlphaColor color,
                            float opacity) {
   if (!inScene_ || opacity <= 0 || mesh.indices.empty()) return;
   SceneDraw& d = frame_.draws.emplace_back();
@@ -447,7 +447,7 @@ void GlRenderer::EndScene() {
 }
 
 void GlRenderer::Draw(const SceneDraw& d) {
-  if (d.look.lines || d.look.mesh->primitive == platform::Mesh::Primitive::Lines)
+  if (d.look.lines || d.look.mesh->primitive == core::Mesh::Primitive::Lines)
     DrawLinesNow(d);
   else
     DrawMeshNow(d);
@@ -512,7 +512,7 @@ void GlRenderer::DrawLinesNow(const SceneDraw& d) {
   glUniform4f(lineColor_, c.r * a, c.g * a, c.b * a, a);
   glBindVertexArray(gpu->vao);
   const GLenum mode =
-      d.look.mesh->primitive == platform::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
+      d.look.mesh->primitive == core::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
   glDrawElements(mode, static_cast<GLsizei>(gpu->indexCount), GL_UNSIGNED_INT, nullptr);
   glBindVertexArray(0);
   RENDER_CHECK_GL("draw lines");
@@ -521,7 +521,7 @@ void GlRenderer::DrawLinesNow(const SceneDraw& d) {
 // ---------------------------------------------------------------------------------------------
 // Uploads of meshes and images
 
-const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
+const GlRenderer::GpuMesh* GlRenderer::Upload(const core::Mesh& mesh) {
   if (mesh.vertices.empty() || mesh.indices.empty()) return nullptr;
   auto [entry, added] = meshes_.try_emplace(&mesh);
   GpuMesh& gpu = entry->second;
@@ -537,23 +537,23 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(platform::Vertex)),
+               static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(core::Vertex)),
                mesh.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STATIC_DRAW);
   if (added) {
-    const auto stride = static_cast<GLsizei>(sizeof(platform::Vertex));
+    const auto stride = static_cast<GLsizei>(sizeof(core::Vertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(platform::Vertex, position)));
+                          reinterpret_cast<const void*>(offsetof(core::Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(platform::Vertex, normal)));
+                          reinterpret_cast<const void*>(offsetof(core::Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(platform::Vertex, uv)));
+                          reinterpret_cast<const void*>(offsetof(core::Vertex, uv)));
   }
   glBindVertexArray(0);
   gpu.stamp = mesh.Stamp();
@@ -562,7 +562,7 @@ const GlRenderer::GpuMesh* GlRenderer::Upload(const platform::Mesh& mesh) {
   return &gpu;
 }
 
-void GlRenderer::GpuResourceReleased(const platform::GpuResource* resource) {
+void GlRenderer::GpuResourceReleased(const core::GpuResource* resource) {
   // No GL here: the context may not be current. A resource is a mesh or an image, never both.
   if (auto mesh = meshes_.find(resource); mesh != meshes_.end()) {
     deadVertexArrays_.push_back(mesh->second.vao);
@@ -638,7 +638,7 @@ void HalveImage(const std::vector<std::uint8_t>& from, int w, int h, std::vector
 // The mip chain is built here rather than by glGenerateMipmap: a software GL compiles a blit
 // program for that call, which costs the first frame about a tenth of a second. With storage
 // made beforehand each level is copied into it; otherwise each level defines its own.
-void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap, bool intoStorage) {
+void GlRenderer::UploadMipLevels(const core::TBitmap& bitmap, bool intoStorage) {
   std::vector<std::uint8_t> level, next;
   int w = bitmap.width, h = bitmap.height;
   for (int index = 1; w > 1 || h > 1; ++index) {
@@ -656,12 +656,12 @@ void GlRenderer::UploadMipLevels(const platform::TBitmap& bitmap, bool intoStora
   }
 }
 
-bool GlRenderer::HoldsUpload(const platform::TBitmap& bitmap) const {
+bool GlRenderer::HoldsUpload(const core::TBitmap& bitmap) const {
   const auto found = textures_.find(&bitmap);
   return found != textures_.end() && found->second.stamp == bitmap.Stamp();
 }
 
-unsigned int GlRenderer::TextureFor(const platform::TBitmap& bitmap, bool* opaque) {
+unsigned int GlRenderer::TextureFor(const core::TBitmap& bitmap, bool* opaque) {
   if (opaque) *opaque = false;
   // An upload stands for its image while the stamp is the same, even once the pixels are gone.
   if (const auto found = textures_.find(&bitmap);

@@ -24,22 +24,22 @@
 
 #include <glm/glm.hpp>
 
+#include "core/gpu_resource.h"
 #include "platform/context.h"
-#include "platform/gpu_resource.h"
 #include "platform/material.h"
 #include "render/damage.h"
 #include "render/driver_surface.h"
-#include "render/read_guard.h"
 #include "render/frame_diff.h"
 #include "render/frame_record.h"
 #include "render/kept_frame.h"
+#include "render/read_guard.h"
 #include "text/glyph_atlas.h"
 
 namespace render {
 
 class GlRenderer : public platform::TContext3D,
                    public platform::TCanvas,
-                   private platform::GpuReleaseSink {
+                   private core::GpuReleaseSink {
  public:
   GlRenderer();
   // Frees the GL objects: destroy the renderer while its context is still current.
@@ -94,7 +94,7 @@ class GlRenderer : public platform::TContext3D,
   CachedObjects CachedObjectCounts() const { return cached_; }
   // Whether this renderer holds an upload of the image as it is now (same stamp): its pixels
   // may then be let go, the upload is drawn while the stamp stays.
-  bool HoldsUpload(const platform::TBitmap& bitmap) const;
+  bool HoldsUpload(const core::TBitmap& bitmap) const;
   // Pixels the last frame painted: all of them, or once the window is known to keep the last
   // frame in its back buffer, only those that may have changed.
   long long PaintedPixels() const { return paintedPixels_; }
@@ -104,9 +104,9 @@ class GlRenderer : public platform::TContext3D,
 
   // TContext3D
   void BeginScene(const platform::SceneSetup& setup) override;
-  void DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
+  void DrawMesh(const core::Mesh& mesh, const glm::mat4& model,
                 const platform::TLightMaterialSource* material, float opacity) override;
-  void DrawLines(const platform::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
+  void DrawLines(const core::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
                  float opacity) override;
   void EndScene() override;
 
@@ -134,10 +134,10 @@ class GlRenderer : public platform::TContext3D,
     std::uint64_t stamp = 0;
     bool opaque = false;  // every texel's alpha is 255
   };
-  const GpuMesh* Upload(const platform::Mesh& mesh);
-  unsigned int TextureFor(const platform::TBitmap& bitmap, bool* opaque = nullptr);
+  const GpuMesh* Upload(const core::Mesh& mesh);
+  unsigned int TextureFor(const core::TBitmap& bitmap, bool* opaque = nullptr);
   // GpuReleaseSink: called from a mesh's or image's destructor.
-  void GpuResourceReleased(const platform::GpuResource* resource) override;
+  void GpuResourceReleased(const core::GpuResource* resource) override;
   void DeleteDeadObjects();
   void ReleaseCaches();
 
@@ -179,7 +179,7 @@ class GlRenderer : public platform::TContext3D,
   int msaaSamples_ = 0, msaaW_ = 0, msaaH_ = 0;
   bool software_ = false;  // a software rasteriser: every sample and filter tap costs CPU
   bool BindMsaaTarget(int w, int h);
-  void UploadMipLevels(const platform::TBitmap& bitmap, bool intoStorage);
+  void UploadMipLevels(const core::TBitmap& bitmap, bool intoStorage);
   void ReleaseMsaaTarget();
   int drawableW_ = 0, drawableH_ = 0;
   float windowW_ = 1, windowH_ = 1, scale_ = 1;
@@ -242,8 +242,8 @@ class GlRenderer : public platform::TContext3D,
   std::vector<const SceneDraw*> translucent_;
   long long paintedPixels_ = 0;
 
-  std::unordered_map<const platform::GpuResource*, GpuMesh> meshes_;
-  std::unordered_map<const platform::GpuResource*, GpuTexture> textures_;
+  std::unordered_map<const core::GpuResource*, GpuMesh> meshes_;
+  std::unordered_map<const core::GpuResource*, GpuTexture> textures_;
   // Names of dead objects' uploads, deleted at the next frame.
   std::vector<unsigned int> deadVertexArrays_, deadBuffers_, deadTextures_;
   CachedObjects cached_;

@@ -20,8 +20,8 @@ namespace text {
 
 namespace {
 
-using platform::Mesh;
-using platform::Vertex;
+using core::Mesh;
+using core::Vertex;
 
 struct Point {
   double x, y;
@@ -190,7 +190,7 @@ class Tessellator {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Mesh building
+// core::Mesh building
 
 struct Transform {
   double shiftX, shiftY, scale;
@@ -201,7 +201,7 @@ struct Transform {
   }
 };
 
-void AddFaces(const TessOutput& fill, const Transform& t, Mesh& front, Mesh& back) {
+void AddFaces(const TessOutput& fill, const Transform& t, core::Mesh& front, core::Mesh& back) {
   const auto frontBase = static_cast<std::uint32_t>(front.vertices.size());
   const auto backBase = static_cast<std::uint32_t>(back.vertices.size());
   for (const Point& p : fill.points) {
@@ -221,7 +221,7 @@ void AddFaces(const TessOutput& fill, const Transform& t, Mesh& front, Mesh& bac
 // Side walls: one quad per contour edge. Where the outline bends gently (a flattened curve) the
 // normals are shared between neighbouring quads so the wall shades smoothly; at corners they
 // stay flat.
-void AddShaft(const GlyphShape& shape, const Transform& t, Mesh& shaft) {
+void AddShaft(const GlyphShape& shape, const Transform& t, core::Mesh& shaft) {
   constexpr float kSmoothCos = 0.8f;  // about 37 degrees
   std::vector<glm::vec2> pts, normals;
   for (const Contour& c : shape.contours) {
@@ -269,8 +269,8 @@ void AddShaft(const GlyphShape& shape, const Transform& t, Mesh& shaft) {
   }
 }
 
-void ClearMesh(Mesh& mesh) {
-  mesh.primitive = Mesh::Primitive::Triangles;
+void ClearMesh(core::Mesh& mesh) {
+  mesh.primitive = core::Mesh::Primitive::Triangles;
   mesh.vertices.clear();
   mesh.indices.clear();
   mesh.MarkChanged();

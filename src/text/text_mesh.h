@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/mesh.h"
+#include "core/mesh.h"
 
 namespace text {
 
@@ -19,9 +19,9 @@ struct Text3DParams {
 };
 
 struct Text3DMeshes {
-  platform::Mesh front;  // triangles, normal (0, 0, -1)
-  platform::Mesh back;   // triangles, normal (0, 0, +1)
-  platform::Mesh shaft;  // side walls joining the outlines, outward normals
+  core::Mesh front;  // triangles, normal (0, 0, -1)
+  core::Mesh back;   // triangles, normal (0, 0, +1)
+  core::Mesh shaft;  // side walls joining the outlines, outward normals
 };
 
 // Letters stand upright towards -Y (glyph up is local -Y), reading along +X, on one line.

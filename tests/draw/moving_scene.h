@@ -29,7 +29,7 @@ struct MovingScene {
 
   // One scene of the given frame (the sweep takes 30 frames each way).
   void Draw(render::GlRenderer& r, int frame) const {
-    const platform::Mesh& cube = platform::UnitCubeMesh();
+    const core::Mesh& cube = platform::UnitCubeMesh();
     r.BeginScene(DrawTest::HandCamera());
     r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slab.get(), 1);
     r.DrawMesh(cube,

@@ -134,7 +134,7 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
 
 TEST_F(DrawTest, AWindowThatLostTheLastFrameIsPaintedWholeFromThenOn) {
   auto colour = Lit(0xFF7FFFD4);
-  const platform::Mesh& cube = platform::UnitCubeMesh();
+  const core::Mesh& cube = platform::UnitCubeMesh();
   auto frameOf = [&](render::GlRenderer& r, int frame) {
     r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
     r.BeginScene(HandCamera());

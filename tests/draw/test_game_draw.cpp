@@ -11,6 +11,7 @@
 #include "support/manual_clock.h"
 
 using namespace draw_testing;
+using namespace core;
 using namespace platform;
 
 namespace {

@@ -15,14 +15,14 @@ using namespace draw_testing;
 TEST_F(DrawTest, SteadyGameFramesDoNotAllocate) {
   testing_support::ManualClock clock;
   platform::RandSeed(3);
-  auto stone = std::make_shared<platform::TBitmap>();
+  auto stone = std::make_shared<core::TBitmap>();
   stone->width = stone->height = 16;
   stone->rgba.assign(16 * 16 * 4, 0xC0);
   TfPrincipale form(stone);
   clock.Drive(form.Clock());
   clock.Steps(15);
-  form.MouseDown(platform::TMouseButton::mbLeft, 0, 51, 520);  // "Jouer"
-  form.MouseUp(platform::TMouseButton::mbLeft, 0, 51, 520);
+  form.MouseDown(core::TMouseButton::mbLeft, 0, 51, 520);  // "Jouer"
+  form.MouseUp(core::TMouseButton::mbLeft, 0, 51, 520);
   clock.Steps(3);
 
   render::GlRenderer& r = R();

@@ -188,8 +188,8 @@ TEST_F(DrawTest, NonUniformScaleKeepsNormalsPerpendicular) {
 
 namespace {
 
-std::shared_ptr<platform::TBitmap> SolidBitmap(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  auto bitmap = std::make_shared<platform::TBitmap>();
+std::shared_ptr<core::TBitmap> SolidBitmap(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  auto bitmap = std::make_shared<core::TBitmap>();
   bitmap->width = 4;
   bitmap->height = 4;
   for (int i = 0; i < 16; ++i) bitmap->rgba.insert(bitmap->rgba.end(), {r, g, b, 255});
@@ -197,7 +197,7 @@ std::shared_ptr<platform::TBitmap> SolidBitmap(std::uint8_t r, std::uint8_t g, s
 }
 
 std::unique_ptr<TLightMaterialSource> FullyLit(TAlphaColor diffuse,
-                                               std::shared_ptr<const platform::TBitmap> texture) {
+                                               std::shared_ptr<const core::TBitmap> texture) {
   auto m = std::make_unique<TLightMaterialSource>();
   m->Diffuse = diffuse;
   m->Ambient = 0xFF000000;
@@ -235,7 +235,7 @@ TEST_F(DrawTest, TextureMultipliesTheLitColour) {
 // A 2 x 2 image of four colours: each quarter of the face shows one of them, so the face
 // carries the whole image once.
 TEST_F(DrawTest, EachCubeFaceCarriesTheWholeImage) {
-  auto bitmap = std::make_shared<platform::TBitmap>();
+  auto bitmap = std::make_shared<core::TBitmap>();
   bitmap->width = 2;
   bitmap->height = 2;
   bitmap->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
@@ -284,7 +284,7 @@ TEST_F(DrawTest, TranslucentDrawsBlendOverOpaqueOnesWhateverTheOrder) {
   auto blue = Glowing(0xFF0000FF);
   auto overBright = Glowing(0xFFFFFFFF);
   overBright->Ambient = 0xFFFFFFFF;
-  const platform::Mesh& cube = platform::UnitCubeMesh();
+  const core::Mesh& cube = platform::UnitCubeMesh();
   struct Case {
     const char* name;
     std::function<void(render::GlRenderer&)> draws;
@@ -337,8 +337,8 @@ TEST_F(DrawTest, TranslucentDrawsBlendOverOpaqueOnesWhateverTheOrder) {
 }
 
 TEST_F(DrawTest, LinesAreUnlitColourTimesOpacity) {
-  platform::Mesh line;
-  line.primitive = platform::Mesh::Primitive::Lines;
+  core::Mesh line;
+  line.primitive = core::Mesh::Primitive::Lines;
   line.vertices = {{{-1, 0, 0}, {0, 0, 0}, {0, 0}}, {{1, 0, 0}, {0, 0, 0}, {0, 0}}};
   line.indices = {0, 1};
   for (float opacity : {1.0f, 0.5f}) {
@@ -364,7 +364,7 @@ TEST_F(DrawTest, LinesAreUnlitColourTimesOpacity) {
 
 TEST_F(DrawTest, ChangedMeshIsUploadedAgain) {
   // A square a unit wide, first left of the centre, then moved right and marked changed.
-  platform::Mesh square;
+  core::Mesh square;
   auto place = [&](float x) {
     square.vertices.clear();
     for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
@@ -394,8 +394,8 @@ TEST_F(DrawTest, ChangedMeshIsUploadedAgain) {
 namespace {
 
 // A square a unit wide with its left edge at x: 4 vertices and 6 indices wherever it lies.
-platform::Mesh Square(float x) {
-  platform::Mesh square;
+core::Mesh Square(float x) {
+  core::Mesh square;
   for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)})
     square.vertices.push_back({{x + corner.x, corner.y - 0.5f, 0}, {0, 0, -1}, corner});
   square.indices = {0, 1, 2, 0, 2, 3};
@@ -410,8 +410,8 @@ struct Slot {
 };
 
 // A material's texture pointing into a slot without owning it.
-std::shared_ptr<const platform::TBitmap> Unowned(const platform::TBitmap* bitmap) {
-  return std::shared_ptr<const platform::TBitmap>(std::shared_ptr<void>(), bitmap);
+std::shared_ptr<const core::TBitmap> Unowned(const core::TBitmap* bitmap) {
+  return std::shared_ptr<const core::TBitmap>(std::shared_ptr<void>(), bitmap);
 }
 
 }  // namespace
@@ -431,13 +431,13 @@ TEST_F(DrawTest, NewObjectAtADeadObjectsAddressIsDrawnAfresh) {
     std::function<void(render::GlRenderer&)> draw;
     std::vector<Probe> first, second;
   };
-  Slot<platform::Mesh> meshSlot;
-  platform::Mesh* mesh = nullptr;
-  Slot<platform::TBitmap> imageSlot;
-  platform::TBitmap* image = nullptr;
+  Slot<core::Mesh> meshSlot;
+  core::Mesh* mesh = nullptr;
+  Slot<core::TBitmap> imageSlot;
+  core::TBitmap* image = nullptr;
   auto material = FullyLit(0xFFFFFFFF, nullptr);
   auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    platform::TBitmap bitmap;
+    core::TBitmap bitmap;
     bitmap.width = bitmap.height = 4;
     for (int i = 0; i < 16; ++i) bitmap.rgba.insert(bitmap.rgba.end(), {r, g, b, 255});
     return bitmap;
@@ -499,8 +499,8 @@ TEST_F(DrawTest, UploadsOfDeadObjectsAreFreed) {
   Frame([](render::GlRenderer&) {});  // frees whatever earlier tests left to free
   const Counts start = r.CachedObjectCounts();
   {
-    auto left = std::make_unique<platform::Mesh>(Square(-1.2f));
-    auto right = std::make_unique<platform::Mesh>(Square(0.2f));
+    auto left = std::make_unique<core::Mesh>(Square(-1.2f));
+    auto right = std::make_unique<core::Mesh>(Square(0.2f));
     auto stone = SolidBitmap(128, 128, 128);
     const auto material = FullyLit(0xFFFFFFFF, stone);
     auto draw = [&](render::GlRenderer& g) {
@@ -537,7 +537,7 @@ TEST_F(DrawTest, UploadsOfDeadObjectsAreFreed) {
 TEST_F(DrawTest, OneRendererHoldsAnUploadAtATime) {
   using Counts = render::GlRenderer::CachedObjects;
   render::GlRenderer& shared = R();
-  const platform::Mesh square = Square(-0.5f);
+  const core::Mesh square = Square(-0.5f);
   auto draw = [&](render::GlRenderer& g) {
     g.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
     g.BeginScene(HandCamera());

@@ -9,6 +9,7 @@
 #include "platform/viewport.h"
 
 using namespace draw_testing;
+using namespace core;
 using namespace platform;
 
 namespace {

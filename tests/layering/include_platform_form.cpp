@@ -1,2 +1,2 @@
-// Compiled as a text file: text sees the plain mesh data of the platform, nothing more.
+// Compiled as a file of a layer below the platform (core, text): it may not see platform objects.
 #include "platform/form.h"

@@ -21,6 +21,7 @@
 #include "support/manual_clock.h"
 #include "support/recording_context.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

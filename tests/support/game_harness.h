@@ -65,11 +65,11 @@ class GameHarness {
   int Ticks() const { return ticks_; }
 
   // Mouse at view coordinates (the view fills the window).
-  void Press(float x, float y, platform::TMouseButton b = platform::TMouseButton::mbLeft) {
+  void Press(float x, float y, core::TMouseButton b = core::TMouseButton::mbLeft) {
     form->MouseDown(b, 0, x, y);
   }
   void Move(float x, float y) { form->MouseMove(0, x, y); }
-  void Release(float x, float y, platform::TMouseButton b = platform::TMouseButton::mbLeft) {
+  void Release(float x, float y, core::TMouseButton b = core::TMouseButton::mbLeft) {
     form->MouseUp(b, 0, x, y);
   }
   void Click(float x, float y) {

@@ -13,7 +13,7 @@ namespace testing_support {
 struct RecordedDraw {
   enum class Kind { Mesh, Lines, FillRect, StrokeRect, FillEllipse, Text };
   Kind kind = Kind::Mesh;
-  const platform::Mesh* mesh = nullptr;
+  const core::Mesh* mesh = nullptr;
   glm::mat4 model{1};
   const platform::TLightMaterialSource* material = nullptr;
   platform::TAlphaColor color = 0;
@@ -36,7 +36,7 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
     lastSetup = setup;
     ++scenes;
   }
-  void DrawMesh(const platform::Mesh& mesh, const glm::mat4& model,
+  void DrawMesh(const core::Mesh& mesh, const glm::mat4& model,
                 const platform::TLightMaterialSource* material, float opacity) override {
     RecordedDraw d{};
     d.kind = RecordedDraw::Kind::Mesh;
@@ -46,7 +46,7 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
     d.opacity = opacity;
     draws.push_back(d);
   }
-  void DrawLines(const platform::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
+  void DrawLines(const core::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
                  float opacity) override {
     RecordedDraw d{};
     d.kind = RecordedDraw::Kind::Lines;

@@ -10,6 +10,7 @@
 #include "platform/shapes.h"
 #include "support/manual_clock.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::ManualClock;
 

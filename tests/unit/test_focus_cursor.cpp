@@ -6,6 +6,7 @@
 
 #include "support/platform_scene.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::PlatformScene;
 

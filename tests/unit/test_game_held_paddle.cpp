@@ -7,6 +7,7 @@
 
 #include "support/game_harness.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::GameHarness;
 

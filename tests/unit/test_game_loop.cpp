@@ -6,6 +6,7 @@
 #include "support/game_harness.h"
 #include "support/simulated_loop.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::GameHarness;
 using testing_support::SimulatedLoop;

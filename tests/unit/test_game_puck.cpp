@@ -8,6 +8,7 @@
 #include "support/expect_point.h"
 #include "support/game_harness.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::ExpectPoint;
 using testing_support::GameHarness;

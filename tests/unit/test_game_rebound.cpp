@@ -5,6 +5,7 @@
 #include "support/expect_point.h"  // prints points in failures
 #include "support/game_harness.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::GameHarness;
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gpu_resource.h"
+#include "core/gpu_resource.h"
 
-using platform::GpuReleaseSink;
-using platform::GpuResource;
+using core::GpuReleaseSink;
+using core::GpuResource;
 
 namespace {
 

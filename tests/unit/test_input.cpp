@@ -8,6 +8,7 @@
 
 #include "support/platform_scene.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::PlatformScene;
 

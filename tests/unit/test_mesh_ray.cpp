@@ -8,6 +8,7 @@
 #include "platform/ray.h"
 #include "platform/unit_meshes.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

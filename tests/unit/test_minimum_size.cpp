@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::ManualClock;
 using testing_support::PlatformScene;

@@ -13,6 +13,7 @@
 #include "support/manual_clock.h"
 #include "support/recording_context.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::ManualClock;
 using testing_support::RecordingContext;

@@ -6,6 +6,7 @@
 #include "support/platform_scene.h"
 #include "support/recording_context.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::GameHarness;
 using testing_support::PlatformScene;

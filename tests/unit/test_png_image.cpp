@@ -71,8 +71,9 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace {
 
 namespace fs = std::filesystem;
+using core::TBitmap;
 using platform::LoadPngFile;
-using platform::TBitmap;
+using platform::SavePngFile;
 using Bytes = std::vector<std::uint8_t>;
 
 // What to write: raw libpng rows (packed as the colour type and depth require).

@@ -11,6 +11,7 @@
 #include "app/sdl_input.h"
 #include "platform/form.h"
 
+using namespace core;
 using namespace platform;
 
 namespace {

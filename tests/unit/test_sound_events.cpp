@@ -10,6 +10,7 @@
 #include "support/game_harness.h"
 #include "support/recording_output.h"
 
+using namespace core;
 using namespace platform;
 using testing_support::GameHarness;
 using testing_support::RecordingOutput;

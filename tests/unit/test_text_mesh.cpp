@@ -9,8 +9,8 @@
 
 #include "text/text_mesh.h"
 
-using platform::Mesh;
-using platform::Vertex;
+using core::Mesh;
+using core::Vertex;
 
 namespace {
 

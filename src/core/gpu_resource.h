@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace platform {
+namespace core {
 
 namespace detail {
 // One process-wide counter, so a stamp is never seen twice (64 bits do not wrap in any run).
@@ -71,4 +71,4 @@ class GpuResource {
   mutable GpuReleaseSink* sink_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace core
