@@ -1,15 +1,11 @@
 // The 2D canvas: shapes and text recorded as quads over the frame, each quad's coverage worked
-// out per pixel by the canvas shader; and on a software rasteriser, the cached image of the 2D
-// drawn last (the panel).
-#include <epoxy/gl.h>
-
+// out per pixel by the painter's canvas shader.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "render/colour.h"
 #include "render/gl_renderer.h"
-#include "render/shader.h"
 
 namespace render {
 
@@ -112,160 +108,6 @@ float GlRenderer::MeasureTextHeight(std::string_view utf8, float width, float fo
   if (!ready_) return 0;
   atlas_.Layout(utf8, PixelSize(fontSize), wordWrap ? width * scale_ : 0, wordWrap, layout_);
   return layout_.height / scale_;
-}
-
-void GlRenderer::Upload2D() {
-  if (frame_.batch.empty()) return;
-  const std::size_t quads = frame_.batch.size() / 4;
-  glBindVertexArray(canvasVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-  if (frame_.batch.size() > canvasVboCapacity_) {
-    canvasVboCapacity_ = std::max(frame_.batch.size(), canvasVboCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVboCapacity_ * sizeof(Vertex2D)),
-                 nullptr, GL_DYNAMIC_DRAW);
-  }
-  const auto bytes = static_cast<GLsizeiptr>(frame_.batch.size() * sizeof(Vertex2D));
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, frame_.batch.data());
-  if (quads > canvasIboQuads_) {
-    canvasIboQuads_ = std::max(quads, canvasIboQuads_ * 2);
-    quadIndices_.clear();
-    for (std::uint32_t q = 0; q < canvasIboQuads_; ++q) {
-      const std::uint32_t b = q * 4;
-      quadIndices_.insert(quadIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(quadIndices_.size() * sizeof(std::uint32_t)),
-                 quadIndices_.data(), GL_STATIC_DRAW);
-  }
-  glBindVertexArray(0);
-  if (atlas_.TakeDirty()) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.Size(), atlas_.Size(), GL_RED,
-                    GL_UNSIGNED_BYTE, atlas_.Pixels().data());
-  }
-  RENDER_CHECK_GL("2D upload");
-}
-
-// Draws uploaded quads over the frame; the caller sets the scissor.
-void GlRenderer::Draw2D(std::size_t beginVertex, std::size_t endVertex) {
-  if (endVertex <= beginVertex) return;
-  const std::size_t firstQuad = beginVertex / 4, quads = (endVertex - beginVertex) / 4;
-  glBindVertexArray(canvasVao_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  glUseProgram(canvasProgram_);
-  glUniform2f(canvasWindowSize_, windowW_, windowH_);
-  glUniform1f(canvasScale_, scale_);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glViewport(-canvasOriginX_, -canvasOriginY_, drawableW_, drawableH_);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(firstQuad * 6 * sizeof(std::uint32_t)));
-  glBindVertexArray(0);
-  glViewport(0, 0, drawableW_, drawableH_);
-  RENDER_CHECK_GL("2D batch");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Cached 2D image
-
-bool GlRenderer::PrepareOverlay(const FrameOp& op) {
-  // A GPU draws the shapes for next to nothing; keep its path as it is.
-  if (!software_ || overlayUnsupported_ || !ready_ || op.end <= op.begin || overlayProgram_ == 0) {
-    overlayBatch_.clear();
-    overlayImageValid_ = false;
-    return false;
-  }
-  const Vertex2D* first = frame_.batch.data() + op.begin;
-  const std::size_t count = op.end - op.begin;
-  const bool same = count == overlayBatch_.size() && windowW_ == overlayWindowW_ &&
-                    windowH_ == overlayWindowH_ && drawableW_ == overlayDrawableW_ &&
-                    drawableH_ == overlayDrawableH_ &&
-                    std::memcmp(first, overlayBatch_.data(), count * sizeof(Vertex2D)) == 0;
-  if (!same) {
-    // Changed since the last frame: drawn directly, and remembered in case it stays.
-    overlayBatch_.assign(first, first + count);
-    overlayWindowW_ = windowW_;
-    overlayWindowH_ = windowH_;
-    overlayDrawableW_ = drawableW_;
-    overlayDrawableH_ = drawableH_;
-    overlayImageValid_ = false;
-    return false;
-  }
-  if (overlayImageValid_) return true;
-  // The pixel box of every quad (anti-aliased edges stay inside their quads).
-  float left = first->x, right = left, top = first->y, bottom = top;
-  for (std::size_t i = 0; i < count; ++i) {
-    left = std::min(left, first[i].x);
-    right = std::max(right, first[i].x);
-    top = std::min(top, first[i].y);
-    bottom = std::max(bottom, first[i].y);
-  }
-  const int x0 = std::clamp(static_cast<int>(std::floor(left * scale_)), 0, drawableW_);
-  const int x1 = std::clamp(static_cast<int>(std::ceil(right * scale_)), 0, drawableW_);
-  const int y0 = std::clamp(static_cast<int>(std::floor(top * scale_)), 0, drawableH_);
-  const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * scale_)), 0, drawableH_);
-  overlayX_ = x0;
-  overlayY_ = drawableH_ - y1;
-  overlayW_ = x1 - x0;
-  overlayH_ = y1 - y0;
-  if (overlayW_ <= 0 || overlayH_ <= 0) return false;
-  if (!overlayFbo_) {
-    glGenFramebuffers(1, &overlayFbo_);
-    glGenTextures(1, &overlayTexture_);
-  }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, overlayTexture_);
-  if (overlayW_ > overlayTextureW_ || overlayH_ > overlayTextureH_) {
-    overlayTextureW_ = std::max(overlayW_, overlayTextureW_);
-    overlayTextureH_ = std::max(overlayH_, overlayTextureH_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, overlayTextureW_, overlayTextureH_, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayTexture_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
-    ReleaseOverlayCache();
-    overlayUnsupported_ = true;  // no cached image on this driver: draw directly from now on
-    return false;
-  }
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  // Premultiplied shapes blended over transparent black leave exactly what they would add
-  // over the frame: the copy blends the same way. The window's viewport is shifted so that
-  // the box lands at the image's origin.
-  canvasOriginX_ = overlayX_;
-  canvasOriginY_ = overlayY_;
-  Draw2D(op.begin, op.end);
-  canvasOriginX_ = canvasOriginY_ = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
-  overlayImageValid_ = true;
-  return true;
-}
-
-void GlRenderer::DrawOverlayImage() {
-  glViewport(0, 0, drawableW_, drawableH_);
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlayProgram_);
-  const float w = static_cast<float>(drawableW_), h = static_cast<float>(drawableH_);
-  glUniform4f(overlayRect_, overlayX_ / w * 2 - 1, overlayY_ / h * 2 - 1,
-              (overlayX_ + overlayW_) / w * 2 - 1, (overlayY_ + overlayH_) / h * 2 - 1);
-  glUniform2i(overlayOffset_, overlayX_, overlayY_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, overlayTexture_);
-  glBindVertexArray(overlayVao_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glBindVertexArray(0);
-  RENDER_CHECK_GL("2D image");
 }
 
 }  // namespace render
