@@ -52,7 +52,7 @@ class Match {
       paintPhase -= 100;
       game.Paint();
     }
-    if (game.F().jeu != 2) {
+    if (game.F().jeu != GameState::Partie) {
       ++matches;
       game.PressJouer();
     }

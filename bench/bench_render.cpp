@@ -75,7 +75,7 @@ struct RenderRig {
       paintPhase += 60;
     } while (paintPhase < 100);
     paintPhase -= 100;
-    if (form->jeu != 2) {
+    if (form->jeu != GameState::Partie) {
       ++matches;
       PressJouer();
     }

@@ -107,7 +107,7 @@ class ScriptedPlayer {
   explicit ScriptedPlayer(TfPrincipale& form) : f_(form) {}
 
   void BeforeStep(double t) {
-    if (f_.jeu == 3 || f_.jeu == 4) {
+    if (f_.jeu == GameState::Perdu || f_.jeu == GameState::Gagne) {
       ClickControl(f_, *f_.btnJouer);
       ++matches;
     }
@@ -144,7 +144,7 @@ class PlayMeter {
   explicit PlayMeter(TfPrincipale& form) : f_(form) {
     auto original = f_.aniBouclePrincipale->OnProcess;
     f_.aniBouclePrincipale->OnProcess = [this, original](TObject* sender) {
-      const bool inPlay = f_.jeu == 2;
+      const bool inPlay = f_.jeu == GameState::Partie;
       original(sender);
       if (inPlay) ++ticks_;
     };
@@ -179,7 +179,7 @@ class PlayMeter {
       if (n >= 2) playSeconds += stepTimes[n - 1] - stepTimes[n - 2];
     }
     if (ticked > 0) ticking_ = true;
-    if (!f_.aniBouclePrincipale->Running() || f_.jeu != 2) ticking_ = false;
+    if (!f_.aniBouclePrincipale->Running() || f_.jeu != GameState::Partie) ticking_ = false;
   }
 
   TfPrincipale& f_;

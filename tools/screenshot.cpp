@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2000 && !ready; ++i) {
     step();
     const platform::TPoint3D puck = form.dmyPalet->Position.Point();
-    ready = steps >= 180 && form.jeu == 2 && form.palet->IsShownInScene() &&
+    ready = steps >= 180 && form.jeu == GameState::Partie && form.palet->IsShownInScene() &&
             form.dmyPalet->Opacity() >= 1 && std::fabs(puck.Y) < 10 &&
             std::fabs(cpuPaddle->Position.X()) > 1;
   }

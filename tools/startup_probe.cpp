@@ -55,8 +55,10 @@ int PlayGame(double seconds) {
     options.runSeconds = seconds;
     options.stats = &stats;
     application.Run(form, options);
-    if (form.jeu < 2 || form.jeu > 4) {
-      std::fprintf(stderr, "startup_probe: the match did not start (state %d)\n", form.jeu);
+    if (form.jeu != GameState::Partie && form.jeu != GameState::Perdu &&
+        form.jeu != GameState::Gagne) {
+      std::fprintf(stderr, "startup_probe: the match did not start (state %d)\n",
+                   static_cast<int>(form.jeu));
       return 1;
     }
   }

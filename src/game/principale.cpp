@@ -26,7 +26,7 @@ void TfPrincipale::FormCreate(TObject* /*Sender*/) {
   txtGagne->SetVisible(false);
   initialiserPlateau();
   tempsReactionIA = 0.3f;
-  jeu = 1;
+  jeu = GameState::Menu;
 }
 
 void TfPrincipale::initialiserPlateau() {

@@ -12,6 +12,17 @@
 #include "platform/shapes.h"
 #include "platform/viewport.h"
 
+// The game's state. A tick does what the state shows; handlers only assign it. The values are
+// those the game has always used: anything outside Menu..Aide makes a tick do nothing.
+enum class GameState {
+  Aucun = 0,   // none yet: the form before FormCreate
+  Menu = 1,    // the board turns
+  Partie = 2,  // a match is played
+  Perdu = 3,   // the computer won the match
+  Gagne = 4,   // the player won the match
+  Aide = 5,    // the help page
+};
+
 class TfPrincipale : public platform::TForm {
  public:
   // Builds the scene, starts the main loop as the stored settings say, then runs FormCreate.
@@ -51,7 +62,7 @@ class TfPrincipale : public platform::TForm {
   // The game's own state.
   float vitesse = 0;          // puck step, board units per tick
   float vitesseInitiale = 0;  // base of the speed divisor, 50 once a match has started
-  int jeu = 0;                // 1 menu, 2 play, 3 lost, 4 won, 5 help
+  GameState jeu = GameState::Aucun;
   int scoreJoueur = 0;
   int scoreCPU = 0;
   float tempsReactionIA = 0;  // fixed part of the computer paddle's move time, seconds

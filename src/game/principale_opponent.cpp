@@ -11,12 +11,12 @@ using namespace platform;
 void TfPrincipale::CPU() {
   // Play goes on only until one of these, so each jingle sounds once per match.
   if (scoreCPU == 7) {
-    jeu = 3;
+    jeu = GameState::Perdu;
     PlayCentred(TSoundEffect::MatchLost);
     return;
   }
   if (scoreJoueur == 7) {
-    jeu = 4;
+    jeu = GameState::Gagne;
     PlayCentred(TSoundEffect::MatchWon);
     return;
   }

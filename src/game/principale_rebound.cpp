@@ -45,6 +45,6 @@ void TfPrincipale::raquetteJoueurRender(TObject* Sender, TContext3D& /*Context*/
   // one that turns it round, is a hit. Outside play the puck lies still and makes no sound.
   const bool turned = !(dmyPalet->Position.DefaultValue.Y * Q.Y > 0);
   dmyPalet->Position.DefaultValue = TPoint3D{45 * Q.X, 90 * Q.Y, 0};
-  if (turned && jeu == 2 && aniBouclePrincipale->Running())
+  if (turned && jeu == GameState::Partie && aniBouclePrincipale->Running())
     PlayFromPuck(paddle == raquetteJoueur ? TSoundEffect::PlayerPaddle : TSoundEffect::CpuPaddle);
 }

@@ -13,7 +13,7 @@ void TfPrincipale::actJouerExecute(TObject* /*Sender*/) {
   scoreJoueur = 0;
   scoreCPU = 0;
   vitesseInitiale = 50.0f;
-  jeu = 2;
+  jeu = GameState::Partie;
   PlayCentred(TSoundEffect::Click);
   Service();
 }
@@ -33,7 +33,7 @@ void TfPrincipale::Service() {
   // Does nothing while the puck's frame is still hidden (the first serve after start-up).
   apparition->Start();
   // After the last goal of a match the cycle serves once more, behind the end message: silently.
-  if (jeu == 2) PlayFromPuck(TSoundEffect::Serve);
+  if (jeu == GameState::Partie) PlayFromPuck(TSoundEffect::Serve);
 }
 
 void TfPrincipale::aniBouclePrincipaleFinish(TObject* /*Sender*/) {

@@ -8,7 +8,7 @@ void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {
   // Each state's effects are applied on every tick, not on the change, so a handler only has
   // to assign jeu.
   switch (jeu) {
-    case 1:  // menu: the board turns
+    case GameState::Menu:  // the board turns
       txtGagne->SetVisible(false);
       txtGagne->RotationAngle.SetX(0);
       memAide->SetVisible(false);
@@ -16,7 +16,7 @@ void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {
       dmyPrincipal->RotationAngle.SetZ(dmyPrincipal->RotationAngle.Z() + 2);
       break;
 
-    case 2:  // play
+    case GameState::Partie:
       memAide->SetVisible(false);
       txtGagne->SetVisible(false);
       txtGagne->RotationAngle.SetX(0);
@@ -29,35 +29,36 @@ void TfPrincipale::aniBouclePrincipaleProcess(TObject* /*Sender*/) {
       CPU();
       break;
 
-    case 3:  // match lost
-    case 4:  // match won
+    case GameState::Perdu:
+    case GameState::Gagne:
       memAide->SetVisible(false);
       palet->SetVisible(false);
       txtGagne->SetVisible(true);
-      txtGagne->SetText(jeu == 3 ? "Perdu :(" : "Gagné :)");
+      txtGagne->SetText(jeu == GameState::Perdu ? "Perdu :(" : "Gagné :)");
       txtGagne->RotationAngle.SetX(txtGagne->RotationAngle.X() + 3);
       break;
 
-    case 5:  // help: everything else stands still behind the page
+    case GameState::Aide:  // everything else stands still behind the page
       txtGagne->RotationAngle.SetX(0);
       txtGagne->SetVisible(false);
       memAide->SetVisible(true);
       break;
 
-    default:
+    case GameState::Aucun:
+    default:  // no such state: nothing
       break;
   }
 }
 
 void TfPrincipale::actAideExecute(TObject* /*Sender*/) {
-  jeu = 5;
+  jeu = GameState::Aide;
   PlayCentred(TSoundEffect::Click);
 }
 
-void TfPrincipale::memAideClick(TObject* /*Sender*/) { jeu = 1; }
+void TfPrincipale::memAideClick(TObject* /*Sender*/) { jeu = GameState::Menu; }
 
 void TfPrincipale::RetourMenu() {
-  if (jeu == 3 || jeu == 4) jeu = 1;
+  if (jeu == GameState::Perdu || jeu == GameState::Gagne) jeu = GameState::Menu;
 }
 
 void TfPrincipale::bordDroitClick(TObject* /*Sender*/) { RetourMenu(); }

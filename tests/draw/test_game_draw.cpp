@@ -8,6 +8,7 @@
 #include "platform/png_image.h"
 #include "platform/random.h"
 #include "support/game_probes.h"
+#include "support/game_state_print.h"
 #include "support/manual_clock.h"
 
 using namespace draw_testing;
@@ -56,7 +57,7 @@ class GameDrawTest : public DrawTest {
     clock_.Steps(15);
     Click(51, 520);
     clock_.Steps(3);
-    ASSERT_EQ(F().jeu, 2);
+    ASSERT_EQ(F().jeu, GameState::Partie);
     ASSERT_EQ(F().dmyPrincipal->RotationAngle.Z(), 0);
   }
   TControl3D* CpuPaddle() const { return testing_support::CpuPaddle(*form_); }
@@ -113,7 +114,7 @@ TEST_F(GameDrawTest, HelpPageCoversTheWholeWindow) {
   clock_.Steps(15);
   Click(290, 520);  // "Aide"
   clock_.Steps(2);
-  ASSERT_EQ(F().jeu, 5);
+  ASSERT_EQ(F().jeu, GameState::Aide);
   const Image image = Paint();
   const Rgb page = image.At(2, 2);
   EXPECT_GT(page.r + page.g + page.b, 0);
@@ -159,7 +160,7 @@ TEST_F(GameDrawTest, EndOfMatchMessageIsShown) {
   const int before = whitishAround(Paint());
   F().scoreJoueur = 7;
   clock_.Steps(3);
-  ASSERT_EQ(F().jeu, 4);
+  ASSERT_EQ(F().jeu, GameState::Gagne);
   ASSERT_TRUE(F().txtGagne->Visible());
   const int after = whitishAround(Paint());
   EXPECT_EQ(before, 0);

@@ -65,7 +65,8 @@ int CheckAnimations(Soak& soak, const AnimationClock& clock, const TObject& obje
 }
 
 void CheckInvariants(Soak& soak, TfPrincipale& form) {
-  if (form.jeu < 1 || form.jeu > 5) soak.Fail("jeu outside 1..5", form.jeu);
+  const int state = static_cast<int>(form.jeu);
+  if (state < 1 || state > 5) soak.Fail("jeu outside 1..5", state);
   if (form.scoreJoueur < 0 || form.scoreJoueur > 7) soak.Fail("scoreJoueur outside 0..7", form.scoreJoueur);
   if (form.scoreCPU < 0 || form.scoreCPU > 7) soak.Fail("scoreCPU outside 0..7", form.scoreCPU);
   if (form.scoreJoueur == 7 && form.scoreCPU == 7) soak.Fail("both scores at 7");
@@ -226,7 +227,7 @@ int main(int argc, char** argv) {
         paints += count;
       }
       CheckInvariants(soak, form);
-      ++inState[form.jeu];
+      ++inState[static_cast<int>(form.jeu)];
       // A steady scene: only the glide back may come and go.
       const long pending = static_cast<long>(form.Clock().PendingReleases());
       if (TObject::LiveCount() > objectsAtStart + 1 + pending)

@@ -7,6 +7,7 @@
 #include "game/principale.h"
 #include "platform/random.h"
 #include "support/game_probes.h"
+#include "support/game_state_print.h"
 #include "support/manual_clock.h"
 #include "support/recording_context.h"
 

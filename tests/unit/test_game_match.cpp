@@ -50,7 +50,8 @@ TEST(GameMatch, EveryServeScoresAndTheComputerWinsSevenToSix) {
   h.PressJouer();
 
   std::vector<Goal> goals;
-  const int end = PlayUntil(h, [&] { return f.jeu == 3; }, 3000, goals);
+  const int end = PlayUntil(
+      h, [&] { return f.jeu == GameState::Perdu; }, 3000, goals);
   ASSERT_GT(end, 0);
   ASSERT_EQ(goals.size(), 13u);
   const int cpuAfter[] = {1, 2, 2, 2, 3, 4, 4, 4, 5, 6, 6, 6, 7};
@@ -88,7 +89,7 @@ TEST(GameMatch, EveryServeScoresAndTheComputerWinsSevenToSix) {
   // A click on the table leads back to the menu, where the message goes and the board turns.
   // Near the player's end: the turning message stands over the middle of the table.
   h.Click(h.OnScreen({4, 14, 1.5f}));
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   h.Steps(1);
   EXPECT_FALSE(f.txtGagne->Visible());
   EXPECT_FLOAT_EQ(f.dmyPrincipal->RotationAngle.Z(), 2);
@@ -106,10 +107,12 @@ TEST(GameMatch, ClickDuringTheWinningCycleSkipsTheMessage) {
   ASSERT_GT(h.StepsToNextTick(), 0);
   h.PressJouer();
   std::vector<Goal> goals;
-  ASSERT_GT(PlayUntil(h, [&] { return f.jeu == 3; }, 3000, goals), 0);
+  ASSERT_GT(PlayUntil(
+                h, [&] { return f.jeu == GameState::Perdu; }, 3000, goals),
+            0);
   h.RunFor(0.3);
   h.Click(h.OnScreen({4, 14, 1.5f}));
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   for (int i = 0; i < 150; ++i) {
     h.Steps(1);
     ASSERT_FALSE(f.txtGagne->Visible()) << "step " << i;
@@ -137,9 +140,10 @@ TEST(GameMatch, DrivingThePaddleWinsTheMatch) {
     h.DragPointerToBoardX(x);
   };
   std::vector<Goal> goals;
-  const int end = PlayUntil(h, [&] { return f.jeu == 4 || f.jeu == 3; }, 60000, goals, aim);
+  const int end = PlayUntil(
+      h, [&] { return f.jeu == GameState::Gagne || f.jeu == GameState::Perdu; }, 60000, goals, aim);
   ASSERT_GT(end, 0) << f.scoreCPU << " : " << f.scoreJoueur;
-  EXPECT_EQ(f.jeu, 4) << f.scoreCPU << " : " << f.scoreJoueur;
+  EXPECT_EQ(f.jeu, GameState::Gagne) << f.scoreCPU << " : " << f.scoreJoueur;
   EXPECT_EQ(f.scoreJoueur, 7);
   EXPECT_LT(f.scoreCPU, 7);
 

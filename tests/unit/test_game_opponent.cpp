@@ -14,21 +14,24 @@ using testing_support::GameHarness;
 
 TEST(GameOpponent, MatchEndsWhenASideHasSeven) {
   struct Case {
-    int cpu, joueur, jeu;
+    int cpu, joueur;
+    GameState jeu;
   };
-  const Case cases[] = {{7, 0, 3}, {7, 6, 3}, {7, 7, 3}, {0, 7, 4}, {6, 7, 4}, {6, 6, 2}, {8, 0, 2}};
+  using enum GameState;
+  const Case cases[] = {{7, 0, Perdu}, {7, 6, Perdu},  {7, 7, Perdu}, {0, 7, Gagne},
+                        {6, 7, Gagne}, {6, 6, Partie}, {8, 0, Partie}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cpu) + " : " + std::to_string(c.joueur));
     GameHarness h;
     TfPrincipale& f = h.F();
-    f.jeu = 2;
+    f.jeu = GameState::Partie;
     f.scoreCPU = c.cpu;
     f.scoreJoueur = c.joueur;
     f.dmyPalet->Position.DefaultValue = {0, -1, 0};  // coming the computer's way
     f.CPU();
     EXPECT_EQ(f.jeu, c.jeu);
     // A call that ends the match starts no move.
-    EXPECT_EQ(f.CPUAI->Running(), c.jeu == 2);
+    EXPECT_EQ(f.CPUAI->Running(), c.jeu == GameState::Partie);
   }
 }
 

@@ -143,7 +143,7 @@ TEST(GamePaddle, RightButtonStoresNoGripButItsReleaseGlidesBack) {
 TEST(GamePaddle, PressDuringTheGlideDoesNotStopIt) {
   GameHarness h;
   TfPrincipale& f = h.F();
-  f.jeu = 0;  // ticks that do nothing: the board keeps still under the pointer
+  f.jeu = GameState::Aucun;  // ticks that do nothing: the board keeps still under the pointer
   h.GrabPaddle();
   h.DragPointerToBoardX(30);
   TPointF at = h.PlayerPaddleOnScreen();

@@ -23,7 +23,7 @@ struct MidMatch {
 
   MidMatch() {
     f.vitesseInitiale = 50;
-    f.jeu = 2;
+    f.jeu = GameState::Partie;
     f.dmyPalet->SetVisible(true);
   }
   void Place(TPoint3D at, TPoint3D direction) {

@@ -35,7 +35,7 @@ TEST(GameServe, FirstPointAfterStartUpStartsWithoutFadeOrPause) {
   h.Steps(3);  // a few menu ticks
 
   h.PressJouer();
-  EXPECT_EQ(f.jeu, 2);
+  EXPECT_EQ(f.jeu, GameState::Partie);
   EXPECT_EQ(f.vitesseInitiale, 50);
   EXPECT_EQ(f.lblScore->Text, " 0 : 0");
   EXPECT_EQ(f.dmyPalet->Position.Point(), (TPoint3D{-6.5f, -17.5f, 0}));

@@ -78,7 +78,7 @@ TEST(GameStartup, ComputerPaddleIsAnIndependentCopyAtTheFarEnd) {
 TEST(GameStartup, FieldsAndVisibilityAfterFormCreate) {
   GameHarness h;
   TfPrincipale& f = h.F();
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   EXPECT_EQ(f.vitesse, 1.0f);
   EXPECT_EQ(f.vitesseInitiale, 0.0f);
   EXPECT_EQ(f.scoreJoueur, 0);
@@ -102,11 +102,13 @@ TEST(GameStartup, FieldsAndVisibilityAfterFormCreate) {
 TEST(GameStartup, FirstTickComesAfterTheDelayInTheMenu) {
   GameHarness h;
   TfPrincipale& f = h.F();
-  int jeuSeen = -1;
+  GameState jeuSeen = GameState::Aucun;
+  bool seen = false;
   TObject* cpuParentSeen = nullptr;
   auto tick = f.aniBouclePrincipale->OnProcess;
   f.aniBouclePrincipale->OnProcess = [&](TObject* s) {
-    if (jeuSeen < 0) {
+    if (!seen) {
+      seen = true;
       jeuSeen = f.jeu;
       cpuParentSeen = f.CPUAI->Parent();
     }
@@ -117,7 +119,7 @@ TEST(GameStartup, FirstTickComesAfterTheDelayInTheMenu) {
   // The 0.1 s delay: ten steps of 10 ms, one more if the sum falls just short.
   EXPECT_GE(steps, 10);
   EXPECT_LE(steps, 11);
-  EXPECT_EQ(jeuSeen, 1);
+  EXPECT_EQ(jeuSeen, GameState::Menu);
   EXPECT_EQ(cpuParentSeen, h.CpuPaddle());
   EXPECT_EQ(h.CpuPaddle()->Position.Y(), -18);
   EXPECT_FLOAT_EQ(f.dmyPrincipal->RotationAngle.Z(), 2);
@@ -175,13 +177,13 @@ TEST(GameStartup, BothPaddlesAreDrawnAquamarineWithTheirOwnRebound) {
 TEST(GameStartup, PressesOnTheComputerPaddleReachTheTableBehindIt) {
   GameHarness h;
   TfPrincipale& f = h.F();
-  f.jeu = 3;  // an end state, where a click on the table leads to the menu
+  f.jeu = GameState::Perdu;  // an end state, where a click on the table leads to the menu
   const TPointF cpuAt = h.OnScreen(h.CpuPaddle()->Position.Point());
   EXPECT_NE(f.affichage3D->ObjectAt(cpuAt.X, cpuAt.Y), h.CpuPaddle());
   h.Press(cpuAt.X, cpuAt.Y);
   h.Move(cpuAt.X + 40, cpuAt.Y);
   h.Release(cpuAt.X, cpuAt.Y);
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   EXPECT_EQ(h.CpuPaddle()->Position.X(), 0);
 
   // A press on the player's paddle reaches its handler, which stores the grip.

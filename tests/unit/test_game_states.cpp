@@ -35,22 +35,22 @@ TEST(GameStates, MenuTurnsTheBoardTwoDegreesPerTickWithoutEnd) {
 // One tick in each state from a "dirty" scene: what it shows and what it leaves alone.
 TEST(GameStates, EachStateShowsItsOwnThingsOnEveryTick) {
   struct Case {
-    int jeu;
+    GameState jeu;
     bool memAide, txtGagne, palet;
     float txtAngle;   // txtGagne.RotationAngle.X after the tick, from 30
     float boardTurn;  // change of the board's angle, from 10
     const char* text;
   };
   const Case cases[] = {
-      {1, false, false, false, 0, 2, "Gagné"},
-      {3, false, true, false, 33, 0, "Perdu :("},
-      {4, false, true, false, 33, 0, "Gagné :)"},
-      {5, true, false, true, 0, 0, "Gagné"},
-      {0, true, true, true, 30, 0, "Gagné"},  // no such state: nothing changes
-      {6, true, true, true, 30, 0, "Gagné"},
+      {GameState::Menu, false, false, false, 0, 2, "Gagné"},
+      {GameState::Perdu, false, true, false, 33, 0, "Perdu :("},
+      {GameState::Gagne, false, true, false, 33, 0, "Gagné :)"},
+      {GameState::Aide, true, false, true, 0, 0, "Gagné"},
+      {GameState::Aucun, true, true, true, 30, 0, "Gagné"},  // no such state: nothing changes
+      {static_cast<GameState>(6), true, true, true, 30, 0, "Gagné"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.jeu);
+    SCOPED_TRACE(static_cast<int>(c.jeu));
     GameHarness h;
     TfPrincipale& f = h.F();
     ToFirstTick(h);
@@ -75,7 +75,7 @@ TEST(GameStates, EndMessageKeepsTurningThreeDegreesPerTick) {
   GameHarness h;
   TfPrincipale& f = h.F();
   ToFirstTick(h);
-  f.jeu = 4;
+  f.jeu = GameState::Gagne;
   h.Steps(130);  // 390 degrees
   EXPECT_NEAR(f.txtGagne->RotationAngle.X(), 30, 1e-3);
   EXPECT_EQ(f.txtGagne->Text(), "Gagné :)");
@@ -86,7 +86,7 @@ TEST(GameStates, AideShowsTheHelpPageAndAClickOnItLeadsToTheMenu) {
   TfPrincipale& f = h.F();
   ToFirstTick(h);
   h.PressAide();
-  EXPECT_EQ(f.jeu, 5);
+  EXPECT_EQ(f.jeu, GameState::Aide);
   h.Steps(1);
   EXPECT_TRUE(f.memAide->Visible());
   EXPECT_FALSE(f.txtGagne->Visible());
@@ -97,7 +97,7 @@ TEST(GameStates, AideShowsTheHelpPageAndAClickOnItLeadsToTheMenu) {
 
   // The page covers the whole window: a click where the "Jouer" button was lands on it.
   h.PressJouer();
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   EXPECT_EQ(f.scoreCPU, 0);
   h.Steps(1);
   EXPECT_FALSE(f.memAide->Visible());
@@ -119,7 +119,7 @@ TEST(GameStates, AideDuringAMatchFreezesThePuckUntilTheMenuHidesIt) {
   EXPECT_EQ(f.dmyPrincipal->RotationAngle.Z(), 0);
 
   h.Click(172, 300);  // on the help page
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   h.Steps(1);
   EXPECT_FALSE(f.palet->Visible());
   EXPECT_EQ(f.lblScore->Text, " 0 : 0");  // the label keeps the last score
@@ -138,11 +138,13 @@ TEST(GameStates, ClicksOnTheTableOrBackgroundReturnToTheMenuOnlyFromAnEndState) 
       {"left cushion", {-8.5f, 0, -2}, false},
       {"background", {20, 20, 0}, true},  // view point (20, 20), above the table
   };
-  const int from[] = {1, 2, 3, 4, 5};
-  const int to[] = {1, 2, 1, 1, 5};
+  using enum GameState;
+  const GameState from[] = {Menu, Partie, Perdu, Gagne, Aide};
+  const GameState to[] = {Menu, Partie, Menu, Menu, Aide};
   for (const Target& t : targets) {
     for (int i = 0; i < 5; ++i) {
-      SCOPED_TRACE(std::string(t.name) + " from state " + std::to_string(from[i]));
+      SCOPED_TRACE(std::string(t.name) + " from state " +
+                   std::to_string(static_cast<int>(from[i])));
       GameHarness h;
       TfPrincipale& f = h.F();
       f.jeu = from[i];
@@ -157,12 +159,12 @@ TEST(GameStates, BackToTheMenuFromAnEndStateHidesTheMessageOnTheNextTick) {
   GameHarness h;
   TfPrincipale& f = h.F();
   ToFirstTick(h);
-  f.jeu = 3;
+  f.jeu = GameState::Perdu;
   h.Steps(10);
   ASSERT_TRUE(f.txtGagne->Visible());
   // Near the player's end: the turning message stands over the middle of the table.
   h.Click(h.OnScreen({4, 14, 1.5f}));
-  EXPECT_EQ(f.jeu, 1);
+  EXPECT_EQ(f.jeu, GameState::Menu);
   h.Steps(1);
   EXPECT_FALSE(f.txtGagne->Visible());
   EXPECT_EQ(f.txtGagne->RotationAngle.X(), 0);

@@ -148,18 +148,18 @@ TEST(PaintRequests, APageCoveringTheWindowHidesTheViewFromDrawing) {
 TEST(PaintRequests, ATickPaintsOnlyWhereSomethingMoves) {
   struct Case {
     const char* name;
-    int jeu;       // state set before the ticks
+    GameState jeu;  // state set before the ticks
     bool viaHelp;  // then "Aide" pressed
     bool needsPaint;
   };
   const Case cases[] = {
-      {"menu: the board turns", 1, false, true},
-      {"match: the puck moves", 2, false, true},
-      {"match lost: the message turns", 3, false, true},
-      {"match won: the message turns", 4, false, true},
-      {"help page from the menu", 1, true, false},
-      {"help page during a match", 2, true, false},
-      {"help page from a lost match", 3, true, false},
+      {"menu: the board turns", GameState::Menu, false, true},
+      {"match: the puck moves", GameState::Partie, false, true},
+      {"match lost: the message turns", GameState::Perdu, false, true},
+      {"match won: the message turns", GameState::Gagne, false, true},
+      {"help page from the menu", GameState::Menu, true, false},
+      {"help page during a match", GameState::Partie, true, false},
+      {"help page from a lost match", GameState::Perdu, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +167,7 @@ TEST(PaintRequests, ATickPaintsOnlyWhereSomethingMoves) {
     TfPrincipale& f = h.F();
     h.CountTicks();
     ASSERT_GT(h.StepsToNextTick(), 0);
-    if (c.jeu == 2)
+    if (c.jeu == GameState::Partie)
       h.PressJouer();
     else
       f.jeu = c.jeu;

@@ -92,5 +92,5 @@ TEST(SoundEffects, RegisteredWithEachOutputOnce) {
   h.RunFor(0.5);
   h.PressAide();
   EXPECT_EQ(second.played.size(), 1u);
-  EXPECT_EQ(h.F().jeu, 5);
+  EXPECT_EQ(h.F().jeu, GameState::Aide);
 }

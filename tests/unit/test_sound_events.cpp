@@ -233,8 +233,8 @@ TEST(SoundEvents, WholeMatchToPerdu) {
   h.CountTicks();
   h.StepsToNextTick();
   h.PressJouer();
-  for (int i = 0; i < 3000 && f.jeu == 2; ++i) h.Steps(1);
-  ASSERT_EQ(f.jeu, 3);
+  for (int i = 0; i < 3000 && f.jeu == GameState::Partie; ++i) h.Steps(1);
+  ASSERT_EQ(f.jeu, GameState::Perdu);
   h.RunFor(3);
 
   std::string expected = "Click Serve";
@@ -279,10 +279,10 @@ TEST(SoundEvents, QuietSituations) {
     h.RunFor(0.1);
     h.PressAide();
     h.RunFor(2);
-    ASSERT_EQ(h.F().jeu, 5);
+    ASSERT_EQ(h.F().jeu, GameState::Aide);
     h.Click(100, 200);
     h.RunFor(1);
-    EXPECT_EQ(h.F().jeu, 1);
+    EXPECT_EQ(h.F().jeu, GameState::Menu);
     EXPECT_EQ(Names(sound.Effects()), "Click");
   }
   // A drag of the player's paddle across its end while the puck is far away and moves slowly.
