@@ -1,7 +1,11 @@
-// Start-up of the game window: the scene tree as built, the computer's paddle that completes the
-// board, the fields after FormCreate and the first tick of the menu.
+// Start-up of the game window: what the first picture shows, the board that turns as one, the
+// computer's paddle that completes it, the fields after FormCreate and the first tick.
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include <gtest/gtest.h>
 
@@ -13,69 +17,111 @@ using testing_support::GameHarness;
 
 namespace {
 
-std::vector<std::string> ChildNames(const TObject& object) {
-  std::vector<std::string> names;
-  for (const TObject* child : object.Children()) names.push_back(child->Name);
-  return names;
+using testing_support::RecordedDraw;
+
+std::vector<const RecordedDraw*> MeshDraws(const GameHarness& h) {
+  std::vector<const RecordedDraw*> meshes;
+  for (const RecordedDraw& d : h.context.draws)
+    if (d.kind == RecordedDraw::Kind::Mesh) meshes.push_back(&d);
+  return meshes;
 }
 
-using Names = std::vector<std::string>;
+bool Near(const glm::mat4& a, const glm::mat4& b) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (std::abs(a[c][r] - b[c][r]) > 1e-3f) return false;
+  return true;
+}
 
 }  // namespace
 
-TEST(GameStartup, FormOwnsEveryObjectInStoredOrder) {
+TEST(GameStartup, TheWindowIsTitledAndSized) {
   GameHarness h;
-  TfPrincipale& f = h.F();
-  // The help page comes after the view, so when shown it lies over it and takes its clicks.
-  EXPECT_EQ(ChildNames(f), (Names{"affichage3D", "LightPalet", "textureTable", "LightAquamarine",
-                                  "StyleBook", "memAide", "actListe"}));
-  // CPUAI has left the view for the computer's paddle.
-  EXPECT_EQ(ChildNames(*f.affichage3D),
-            (Names{"dmyPrincipal", "pnlAction", "lumiere", "aniBouclePrincipale"}));
-  // The computer's paddle, unnamed, is the board's last child.
-  EXPECT_EQ(ChildNames(*f.dmyPrincipal), (Names{"raquetteJoueur", "dmyPalet", "cubeBande",
-                                                "bordDroit", "bordGauche", "base", "txtGagne", ""}));
-  EXPECT_EQ(ChildNames(*f.dmyPalet), (Names{"apparition", "disparition", "palet"}));
-  EXPECT_EQ(ChildNames(*f.pnlAction), (Names{"btnJouer", "btnAide", "lblScore", "tbDifficulte"}));
-  EXPECT_EQ(ChildNames(*f.actListe), (Names{"actJouer", "actAide"}));
-  EXPECT_EQ(f.Caption, "Rinkado");
-  EXPECT_EQ(f.ClientWidth(), 345);
-  EXPECT_EQ(f.ClientHeight(), 540);
+  EXPECT_EQ(h.F().Caption, "Rinkado");
+  EXPECT_EQ(h.F().ClientWidth(), 345);
+  EXPECT_EQ(h.F().ClientHeight(), 540);
 }
 
-TEST(GameStartup, ComputerPaddleIsAnIndependentCopyAtTheFarEnd) {
+// Everything drawn in 3D sits on the board: when the menu turns the board, every draw turns by
+// the same motion (an object hung anywhere else would stay put or move differently).
+TEST(GameStartup, EverythingDrawnTurnsWithTheBoardInTheMenu) {
+  GameHarness h;
+  h.StepsToNextTick();
+  std::vector<glm::mat4> before;
+  for (const RecordedDraw* d : MeshDraws(h)) before.push_back(d->model);
+  ASSERT_GE(before.size(), 5u);  // two paddles, two cushions, the table top
+  h.Steps(45);                   // 90 degrees of turn
+  const std::vector<const RecordedDraw*> after = MeshDraws(h);
+  ASSERT_EQ(after.size(), before.size());
+  const glm::mat4 motion = after[0]->model * glm::inverse(before[0]);
+  EXPECT_FALSE(Near(motion, glm::mat4(1))) << "the board did not turn";
+  for (std::size_t i = 1; i < after.size(); ++i)
+    EXPECT_TRUE(Near(after[i]->model * glm::inverse(before[i]), motion)) << "draw " << i;
+}
+
+// The help page, once shown, lies over the view: a click over the table reaches the page.
+TEST(GameStartup, TheHelpPageLiesOverTheView) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  h.PressAide();
+  h.StepsToNextTick();
+  h.Click(h.OnScreen({0, 0, 1.5f}));
+  EXPECT_EQ(f.jeu, GameState::Menu);
+}
+
+TEST(GameStartup, TheComputersPaddleIsTheSameAsThePlayersAtTheFarEndAndMovesOnItsOwn) {
   GameHarness h;
   TfPrincipale& f = h.F();
   TControl3D* cpu = h.CpuPaddle();
   ASSERT_NE(cpu, nullptr);
-  auto* copy = dynamic_cast<TRoundCube*>(cpu);
-  ASSERT_NE(copy, nullptr);
-  ASSERT_NE(copy, f.raquetteJoueur);
+  ASSERT_NE(cpu, f.raquetteJoueur);
+  EXPECT_EQ(cpu->Parent(), f.dmyPrincipal);
+  EXPECT_EQ(cpu->Position.Point(), (TPoint3D{0, -18, 0.5f}));
 
-  EXPECT_EQ(copy->Parent(), f.dmyPrincipal);
-  EXPECT_EQ(copy->Position.Point(), (TPoint3D{0, -18, 0.5f}));
-  EXPECT_EQ(copy->Width(), 3.5f);
-  EXPECT_EQ(copy->Height(), 1.5f);
-  EXPECT_EQ(copy->Depth(), 1.0f);
-  EXPECT_EQ(copy->MaterialSource, f.LightAquamarine);
-  EXPECT_EQ(copy->Cursor, TCursor::crHandPoint);
-  EXPECT_TRUE(copy->Visible());
-  EXPECT_FALSE(copy->HitTest);
-  EXPECT_FALSE(copy->AutoCapture);
-  EXPECT_TRUE(f.raquetteJoueur->AutoCapture);
-  EXPECT_FALSE(copy->OnMouseDown);
-  EXPECT_FALSE(copy->OnMouseMove);
-  EXPECT_FALSE(copy->OnMouseUp);
-  EXPECT_TRUE(copy->OnRender);
-  EXPECT_EQ(copy->Children(), (std::vector<TObject*>{f.CPUAI}));
-  EXPECT_EQ(f.CPUAI->PropertyName(), "Position.X");
+  // Drawn like the player's: same shape, size, turn and material; only the place differs.
+  h.Paint();
+  std::vector<const RecordedDraw*> paddles;
+  for (const RecordedDraw* d : MeshDraws(h))
+    if (d->material == f.LightAquamarine) paddles.push_back(d);
+  ASSERT_EQ(paddles.size(), 2u);
+  EXPECT_EQ(paddles[0]->mesh, paddles[1]->mesh);
+  EXPECT_TRUE(
+      Near(glm::mat4(glm::mat3(paddles[0]->model)), glm::mat4(glm::mat3(paddles[1]->model))));
+  EXPECT_FALSE(Near(paddles[0]->model, paddles[1]->model));
 
-  // Moving one paddle leaves the other where it is.
+  // Each moves on its own: the player's by the mouse, the computer's by its glide.
   f.raquetteJoueur->Position.SetX(3);
-  EXPECT_EQ(copy->Position.X(), 0);
+  EXPECT_EQ(cpu->Position.X(), 0);
+  f.CPUAI->StopValue = -4;
+  f.CPUAI->Duration = 0.2f;
+  f.CPUAI->Start();
+  h.RunFor(0.5);
+  EXPECT_FLOAT_EQ(cpu->Position.X(), -4);
+  EXPECT_EQ(f.raquetteJoueur->Position.X(), 3);
 }
 
-TEST(GameStartup, FieldsAndVisibilityAfterFormCreate) {
+// The first picture is the board alone: no puck, no outline, no message, no help page, no score.
+TEST(GameStartup, TheFirstPaintShowsTheBoardAlone) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  h.Paint();
+  for (const RecordedDraw& d : h.context.draws) {
+    EXPECT_NE(d.material, f.LightPalet) << "the puck or the end message is drawn";
+    EXPECT_NE(d.kind, RecordedDraw::Kind::Lines) << "the outline is drawn";
+    if (d.kind == RecordedDraw::Kind::Text) {
+      EXPECT_EQ(d.text.find("jeu"), std::string_view::npos) << "the help page is drawn";
+      EXPECT_NE(d.text.front(), ' ') << "a score is shown: " << d.text;
+    }
+  }
+  EXPECT_EQ(f.lblScore->Text, "");
+  // The puck waits at the board's origin, whole, for the first serve to fade it in.
+  EXPECT_EQ(f.dmyPalet->Position.Point(), (TPoint3D{0, 0, 0}));
+  EXPECT_EQ(f.dmyPalet->Opacity(), 1.0f);
+  EXPECT_TRUE(f.aniBouclePrincipale->Running());
+  EXPECT_FALSE(f.CPUAI->Running());
+}
+
+TEST(GameStartup, FieldsAfterFormCreate) {
   GameHarness h;
   TfPrincipale& f = h.F();
   EXPECT_EQ(f.jeu, GameState::Menu);
@@ -86,17 +132,6 @@ TEST(GameStartup, FieldsAndVisibilityAfterFormCreate) {
   // FormCreate's reaction time, not the 0.2 s that the bar's 2 would give.
   EXPECT_EQ(f.tempsReactionIA, 0.3f);
   EXPECT_EQ(f.tbDifficulte->Value(), 2.0f);
-
-  EXPECT_FALSE(f.cubeBande->Visible());
-  EXPECT_FALSE(f.dmyPalet->Visible());
-  EXPECT_FALSE(f.palet->Visible());
-  EXPECT_FALSE(f.memAide->Visible());
-  EXPECT_FALSE(f.txtGagne->Visible());  // no end-of-match message on the first frame
-  EXPECT_EQ(f.dmyPalet->Position.Point(), (TPoint3D{0, 0, 0}));
-  EXPECT_EQ(f.dmyPalet->Opacity(), 1.0f);
-  EXPECT_EQ(f.lblScore->Text, "");
-  EXPECT_TRUE(f.aniBouclePrincipale->Running());
-  EXPECT_FALSE(f.CPUAI->Running());
 }
 
 TEST(GameStartup, FirstTickComesAfterTheDelayInTheMenu) {
