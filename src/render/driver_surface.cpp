@@ -3,14 +3,49 @@
 #include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
+#include <cstring>
+
 namespace render {
 
 void DriverSurface::Detect() {
   binding_ = Binding::Unknown;
-  if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT)
+  ageKnown_ = false;
+  if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
     binding_ = Binding::Egl;
-  else if (glXGetCurrentContext() != nullptr)
+    const char* extensions = eglQueryString(eglGetCurrentDisplay(), EGL_EXTENSIONS);
+    ageKnown_ = extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
+  } else if (glXGetCurrentContext() != nullptr) {
     binding_ = Binding::Glx;
+    Display* display = glXGetCurrentDisplay();
+    const char* extensions =
+        display ? glXQueryExtensionsString(display, DefaultScreen(display)) : nullptr;
+    ageKnown_ = extensions && std::strstr(extensions, "GLX_EXT_buffer_age") != nullptr;
+  }
+}
+
+int DriverSurface::BufferAge() const {
+  if (!ageKnown_) return -1;
+  switch (binding_) {
+    case Binding::Egl: {
+      EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+      EGLint age = 0;
+      if (surface == EGL_NO_SURFACE ||
+          !eglQuerySurface(eglGetCurrentDisplay(), surface, EGL_BUFFER_AGE_EXT, &age))
+        return -1;
+      return age;
+    }
+    case Binding::Glx: {
+      Display* display = glXGetCurrentDisplay();
+      const GLXDrawable drawable = glXGetCurrentDrawable();
+      if (!display || !drawable) return -1;
+      unsigned int age = 0;
+      glXQueryDrawable(display, drawable, GLX_BACK_BUFFER_AGE_EXT, &age);
+      return static_cast<int>(age);
+    }
+    case Binding::Unknown:
+      break;
+  }
+  return -1;
 }
 
 bool DriverSurface::Size(int& w, int& h) const {

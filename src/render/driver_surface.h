@@ -11,10 +11,15 @@ class DriverSurface {
   void Detect();
   // False when neither binding answers (the caller then has only the events' word).
   bool Size(int& w, int& h) const;
+  // How many frames ago the back buffer the next frame draws into was presented, as the
+  // binding's buffer-age extension reports it: 1 the last frame's, 0 contents undefined; -1 when
+  // the binding does not tell.
+  int BufferAge() const;
 
  private:
   enum class Binding { Unknown, Egl, Glx };
   Binding binding_ = Binding::Unknown;
+  bool ageKnown_ = false;
 };
 
 }  // namespace render

@@ -53,8 +53,13 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // refresh to wait for.
   bool Software() const { return software_; }
 
-  // Frames go to this framebuffer instead of the window's (tests: a window of several buffers).
-  void SetWindowFramebuffer(unsigned int framebuffer) { windowFramebuffer_ = framebuffer; }
+  // Frames go to this framebuffer instead of the window's (tests: a window of several buffers),
+  // whose age (frames since it was last presented, 0 unknown contents) is reported as a driver
+  // with the buffer-age extension would, or not at all (-1).
+  void SetWindowFramebuffer(unsigned int framebuffer, int bufferAge = -1) {
+    windowFramebuffer_ = framebuffer;
+    windowBufferAge_ = bufferAge;
+  }
 
   // Something other than this renderer drew into the window: the next frame is painted whole.
   void ForgetLastFrame() {
@@ -149,6 +154,10 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // The framebuffer that stands for the window: 0, or one a test makes to act as a window that
   // rotates its back buffers.
   unsigned int windowFramebuffer_ = 0;
+  int windowBufferAge_ = -1;
+  // The back buffer's age as the driver told it for this frame; -1 when it does not tell, and
+  // the frame's mark is the evidence instead.
+  int bufferAge_ = -1;
   // Reads of the window stay inside this frame's readable pixels (none while its size settles).
   ReadGuard readGuard_;
   DriverSurface driverSurface_;

@@ -93,7 +93,12 @@ void GlRenderer::EndFrame() {
 
 // Is the last frame still in the back buffer, so that painting what changed is enough?
 bool GlRenderer::LastFrameKept(bool comparable) {
-  if (!software_ || msaa_.Samples() > 0 || kept_.Distrusted()) return false;
+  bufferAge_ = -1;
+  if (!software_ || msaa_.Samples() > 0) return false;
+  // Where the driver tells the back buffer's age, its word settles it: nothing is read or marked.
+  bufferAge_ = windowFramebuffer_ != 0 ? windowBufferAge_ : driverSurface_.BufferAge();
+  if (bufferAge_ >= 0) return bufferAge_ == 1 && comparable;
+  if (kept_.Distrusted()) return false;
   readable_ = ReadableNow();
   if (readable_.Empty()) return false;
   // Checked even for a frame that cannot be compared: the mark is the evidence.
@@ -104,7 +109,8 @@ bool GlRenderer::LastFrameKept(bool comparable) {
 // After painting: this frame's mark in its first pixel, for the next frame to check.
 void GlRenderer::MarkFrame() {
   firstPixelMarked_ = false;
-  if (!software_ || msaa_.Samples() > 0 || kept_.Distrusted() || readable_.Empty()) {
+  if (!software_ || msaa_.Samples() > 0 || bufferAge_ >= 0 || kept_.Distrusted() ||
+      readable_.Empty()) {
     kept_.Unmarked();
     return;
   }

@@ -4,6 +4,8 @@
 // three bits of its first pixel's blue (a frame count, 1 to 7: invisible) and the next frame
 // reads it back: the last frame's count means the last frame's buffer; any other count, an older
 // buffer. Trust is earned by many frames in a row and lost for good by one wrong count.
+// Where the driver reports the back buffer's age (EGL_EXT_buffer_age, GLX_EXT_buffer_age), the
+// renderer takes its word instead and this probe is not used.
 #pragma once
 
 #include <cstdint>

@@ -230,6 +230,9 @@ TEST_F(DrawTest, AWindowBeingResizedIsNotReadUntilItsSizeSettles) {
 
 // A window that hands back its back buffers in turn, two or three of them, sometimes the same
 // one again: each frame still shows exactly what it should, never a pixel of an older frame.
+// Without the driver's word the frames' marks find the rotation out, and the window is painted
+// whole from then on; with the buffers' ages reported, each frame on the last frame's buffer is
+// painted in part, from the first and again once the rotation stops.
 TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
   constexpr int kBuffers = 3;
   GLuint framebuffers[kBuffers], colours[kBuffers], depths[kBuffers];
@@ -248,39 +251,64 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-  MovingScene scene;
-  constexpr int kFrames = 90;
-  // Kept for 40 frames (so the window earns trust), then two in turn, then three.
+  // Kept for 40 frames (so the window earns trust), then two in turn, then three, then kept
+  // again.
+  constexpr int kFrames = 120;
   auto bufferOf = [](int frame) {
-    if (frame < 40) return 0;
+    if (frame < 40 || frame >= 90) return 0;
     if (frame < 65) return frame % 2;
     return frame % 3;
   };
-  render::GlRenderer painter, reference;
+  struct Case {
+    const char* name;
+    bool agesReported;
+    bool partialFirst10, partialAfterRotation;
+  };
+  const Case cases[] = {
+      {"marks", false, false, false},
+      {"buffer ages", true, true, true},
+  };
   std::string error;
-  ASSERT_TRUE(painter.Init(&error)) << error;
+  render::GlRenderer reference;
   ASSERT_TRUE(reference.Init(&error)) << error;
-  int stale = 0, partial = 0;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    const GLuint target = framebuffers[bufferOf(frame)];
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    painter.SetWindowFramebuffer(target);
-    painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
-    scene.Draw(painter, frame);
-    painter.EndFrame();
-    if (painter.PaintedPixels() < kWindowW * kWindowH) ++partial;
-    Image image;
-    image.rgba = painter.ReadPixels(image.w, image.h);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame); });
-    if (!SamePicture(image, expected)) {
-      ++stale;
-      ADD_FAILURE() << "frame " << frame << " on buffer " << bufferOf(frame)
-                    << " differs from the frame drawn whole";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovingScene scene;
+    render::GlRenderer painter;
+    ASSERT_TRUE(painter.Init(&error)) << error;
+    int lastUsed[kBuffers] = {-1, -1, -1};
+    int stale = 0, partialFirst10 = 0, partial = 0, partialAfterRotation = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      const int buffer = bufferOf(frame);
+      const int age = lastUsed[buffer] < 0 ? 0 : frame - lastUsed[buffer];
+      lastUsed[buffer] = frame;
+      const GLuint target = framebuffers[buffer];
+      glBindFramebuffer(GL_FRAMEBUFFER, target);
+      painter.SetWindowFramebuffer(target, c.agesReported ? age : -1);
+      painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+      scene.Draw(painter, frame);
+      painter.EndFrame();
+      if (painter.PaintedPixels() < kWindowW * kWindowH) {
+        ++partial;
+        if (frame < 10) ++partialFirst10;
+        if (frame >= 91) ++partialAfterRotation;
+        EXPECT_EQ(age, 1) << "frame " << frame << " painted in part on an older buffer";
+      }
+      Image image;
+      image.rgba = painter.ReadPixels(image.w, image.h);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame); });
+      if (!SamePicture(image, expected)) {
+        ++stale;
+        ADD_FAILURE() << "frame " << frame << " on buffer " << buffer
+                      << " differs from the frame drawn whole";
+      }
     }
+    EXPECT_EQ(stale, 0);
+    EXPECT_GT(partial, 0) << "the kept buffer was never painted in part";
+    EXPECT_EQ(partialFirst10 > 0, c.partialFirst10);
+    EXPECT_EQ(partialAfterRotation > 0, c.partialAfterRotation);
   }
-  EXPECT_EQ(stale, 0);
-  EXPECT_GT(partial, 0) << "the kept buffer never earned trust";
   glDeleteFramebuffers(kBuffers, framebuffers);
   glDeleteRenderbuffers(kBuffers, colours);
   glDeleteRenderbuffers(kBuffers, depths);
