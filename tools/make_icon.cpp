@@ -89,7 +89,8 @@ bool DrawIcon(int size, const std::string& path, std::string* error) {
     for (int c = 0; c < 3; ++c) through = std::max(through, onWhite[p + c] - onBlack[p + c]);
     const int alpha = 255 - std::clamp(through, 0, 255);
     for (int c = 0; c < 3; ++c)
-      picture.rgba[p + c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, onBlack[p + c] * 255 / alpha));
+      picture.rgba[p + c] =
+          alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, onBlack[p + c] * 255 / alpha));
     picture.rgba[p + 3] = static_cast<std::uint8_t>(alpha);
   }
   std::error_code ignored;

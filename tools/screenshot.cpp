@@ -113,10 +113,11 @@ int main(int argc, char** argv) {
   }
   const platform::TPoint3D puck = form.dmyPalet->Position.Point();
   const platform::TPoint3D heading = form.dmyPalet->Position.DefaultValue;
-  std::printf("wrote %s (%d x %d) after %d steps: puck at (%.1f, %.1f) heading (%.2f, %.2f), "
-              "computer's paddle at X %.1f, player's at X %.1f, score %d : %d\n",
-              out.c_str(), w, h, steps, puck.X, puck.Y, heading.X, heading.Y, cpuPaddle->Position.X(),
-              form.raquetteJoueur->Position.X(), form.scoreJoueur, form.scoreCPU);
+  std::printf(
+      "wrote %s (%d x %d) after %d steps: puck at (%.1f, %.1f) heading (%.2f, %.2f), "
+      "computer's paddle at X %.1f, player's at X %.1f, score %d : %d\n",
+      out.c_str(), w, h, steps, puck.X, puck.Y, heading.X, heading.Y, cpuPaddle->Position.X(),
+      form.raquetteJoueur->Position.X(), form.scoreJoueur, form.scoreCPU);
   clock.SetTimeSource(nullptr);
   return 0;
 }

@@ -36,7 +36,8 @@ void TfPrincipale::raquetteJoueurMouseMove(TObject* Sender, TShiftState Shift, f
   auto* paddle = dynamic_cast<TControl3D*>(Sender);
   if (paddle && (Shift & ssLeft)) {
     const TPoint3D at = paddle->Position.Point();
-    paddle->Position.SetPoint({paddle->Position.DefaultValue.X + RayReach(RayPos, RayDir), at.Y, at.Z});
+    paddle->Position.SetPoint(
+        {paddle->Position.DefaultValue.X + RayReach(RayPos, RayDir), at.Y, at.Z});
 
     const float hi = (cubeBande->Width() - raquetteJoueur->Width()) / 2;
     const float lo = -hi;

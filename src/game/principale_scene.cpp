@@ -96,16 +96,16 @@ void TfPrincipale::BuildScene(std::shared_ptr<const TBitmap> stoneTexture) {
   raquetteJoueur->SetSize(3.5f, 1.5f, 1);
   raquetteJoueur->Cursor = TCursor::crHandPoint;
   raquetteJoueur->MaterialSource = aquamarine;
-  raquetteJoueur->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, float x,
-                                       float y, const TVector3D& pos, const TVector3D& dir) {
+  raquetteJoueur->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, float x, float y,
+                                       const TVector3D& pos, const TVector3D& dir) {
     raquetteJoueurMouseDown(s, b, sh, x, y, pos, dir);
   };
   raquetteJoueur->OnMouseMove = [this](TObject* s, TShiftState sh, float x, float y,
                                        const TVector3D& pos, const TVector3D& dir) {
     raquetteJoueurMouseMove(s, sh, x, y, pos, dir);
   };
-  raquetteJoueur->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, float x,
-                                     float y, const TVector3D& pos, const TVector3D& dir) {
+  raquetteJoueur->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, float x, float y,
+                                     const TVector3D& pos, const TVector3D& dir) {
     raquetteJoueurMouseUp(s, b, sh, x, y, pos, dir);
   };
   raquetteJoueur->OnRender = [this](TObject* s, TContext3D& c) { raquetteJoueurRender(s, c); };

@@ -28,7 +28,8 @@ void TfPrincipale::Service() {
   const float s = (total / 2) % 2 == 0 ? 1.0f : -1.0f;
 
   dmyPalet->Position.DefaultValue = TPoint3D{s, s, 0};
-  dmyPalet->Position.SetPoint({-0.5f * s * (base->Width() - 5), -0.5f * s * (base->Height() - 5), 0});
+  dmyPalet->Position.SetPoint(
+      {-0.5f * s * (base->Width() - 5), -0.5f * s * (base->Height() - 5), 0});
   dmyPalet->SkipInterpolation();  // put on its corner, not slid there from the last goal
   // Does nothing while the puck's frame is still hidden (the first serve after start-up).
   apparition->Start();

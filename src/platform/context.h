@@ -16,11 +16,11 @@ namespace platform {
 class TLightMaterialSource;
 
 struct SceneSetup {
-  TRectF viewRect;             // the view's area in window units
+  TRectF viewRect;  // the view's area in window units
   TAlphaColor clearColor = TAlphaColors::Black;
-  glm::mat4 view{1};           // scene frame -> camera
-  glm::mat4 projection{1};     // camera -> clip
-  glm::vec3 eye{0};            // camera position in the scene frame
+  glm::mat4 view{1};        // scene frame -> camera
+  glm::mat4 projection{1};  // camera -> clip
+  glm::vec3 eye{0};         // camera position in the scene frame
   bool hasLight = false;
   glm::vec3 lightDirection{0, 0, 1};  // direction the light travels, scene frame, unit
   TAlphaColor lightColor = TAlphaColors::White;

@@ -355,8 +355,9 @@ void TTrackBar::Paint(TCanvas& canvas) const {
   const TRectF absThumb{r.Left + thumb.Left, r.Top + thumb.Top, r.Left + thumb.Right,
                         r.Top + thumb.Bottom};
   if (IsFocused()) {
-    canvas.FillEllipse({absThumb.Left - 3, absThumb.Top - 3, absThumb.Right + 3, absThumb.Bottom + 3},
-                       look::Focus & 0x80FFFFFF);
+    canvas.FillEllipse(
+        {absThumb.Left - 3, absThumb.Top - 3, absThumb.Right + 3, absThumb.Bottom + 3},
+        look::Focus & 0x80FFFFFF);
   }
   canvas.FillEllipse(absThumb, IsMouseOver() ? 0xFFFFFFFF : look::Thumb);
 }
@@ -374,8 +375,9 @@ void TMemo::Paint(TCanvas& canvas) const {
   float y = r.Top + kMargin;
   // Line by line, so that painting the page allocates nothing.
   for (const std::string& line : Lines) {
-    float h = canvas.MeasureTextHeight(line.empty() ? std::string_view(" ") : std::string_view(line),
-                                       width, look::FontSize, WordWrap);
+    float h =
+        canvas.MeasureTextHeight(line.empty() ? std::string_view(" ") : std::string_view(line),
+                                 width, look::FontSize, WordWrap);
     canvas.DrawText(line, {r.Left + kMargin, y, r.Right - kMargin, y + h}, look::FontSize,
                     look::Text, TTextAlign::Leading, TTextAlign::Leading, WordWrap);
     y += h;

@@ -66,8 +66,8 @@ class TForm : public TObject {
 
  private:
   struct Target {
-    TControl* control = nullptr;     // a 2D control (the viewport itself when no 3D hit)
-    TControl3D* object = nullptr;    // a 3D object inside that viewport
+    TControl* control = nullptr;   // a 2D control (the viewport itself when no 3D hit)
+    TControl3D* object = nullptr;  // a 3D object inside that viewport
     TViewport3D* viewport = nullptr;
     TObject* Object() const { return object ? static_cast<TObject*>(object) : control; }
   };

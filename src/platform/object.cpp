@@ -14,7 +14,8 @@ long TObject::liveCount_ = 0;
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
   return true;
@@ -93,7 +94,7 @@ void TObject::Loaded() {
 }
 
 void TObject::AnimateFloat(std::string_view propertyName, float newValue, float duration,
-                              TAnimationType animationType, TInterpolationType interpolation) {
+                           TAnimationType animationType, TInterpolationType interpolation) {
   // Without a clock there is no time to glide in.
   if (!clock_) return;
   // Stop the animations already driving this property; collect first, since stopping frees

@@ -56,7 +56,9 @@ class TObject {
   // Detaches from the old parent and appends as the new parent's last child.
   // Setting the parent it already has changes nothing; nullptr detaches (caller then owns it).
   void SetParent(TObject* newParent);
-  void AddObject(TObject* child) { if (child) child->SetParent(this); }
+  void AddObject(TObject* child) {
+    if (child) child->SetParent(this);
+  }
   const std::vector<TObject*>& Children() const { return children_; }
 
   // Finds a float property by dotted path ("Opacity", "Position.X"); an empty ref when the
@@ -110,7 +112,8 @@ class TObject {
   virtual void PaintScene(TContext3D& /*context*/) {}
   virtual void PaintTree(TContext3D& /*context*/, TCanvas& /*canvas*/) {}
   // Picking: keeps in best the nearest pickable 3D object along a scene ray so far.
-  virtual void PickNearest(const Ray& /*sceneRay*/, TControl3D*& /*best*/, float& /*bestT*/) const {}
+  virtual void PickNearest(const Ray& /*sceneRay*/, TControl3D*& /*best*/, float& /*bestT*/) const {
+  }
   // 2D layout and routing, answered by the controls and ignored by everything else:
   // the visible control under a point given in the parent's coordinates;
   virtual TControl* ControlAtInParent(float /*x*/, float /*y*/) { return nullptr; }

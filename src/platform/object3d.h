@@ -198,7 +198,7 @@ class TControl3D : public TObject {
   float opacity_ = 1;
   bool visible_ = true;
 
-  Pose from_;                        // the pose before the step numbered fromStep_
+  Pose from_;                            // the pose before the step numbered fromStep_
   unsigned long long fromStep_ = ~0ull;  // never moved by a step
   glm::mat4 drawn_{1};
   float drawnOpacity_ = 1;

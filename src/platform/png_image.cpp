@@ -183,8 +183,7 @@ bool LoadPngFile(const std::string& path, core::TBitmap& out, std::string* error
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   if (PeekHeaderSize(file, width, height) &&
-      (width > kMaxSide || height > kMaxSide ||
-       std::uint64_t{width} * height > kMaxPixels)) {
+      (width > kMaxSide || height > kMaxSide || std::uint64_t{width} * height > kMaxPixels)) {
     std::fclose(file);
     return fail("Image file " + path + " is " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels, too large for a texture (at most " +
@@ -231,15 +230,17 @@ bool Encode(FILE* file, const core::TBitmap& image, bool withAlpha, std::vector<
   }
   png_init_io(png, file);
   png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-               8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8,
+               withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   const int channels = withAlpha ? 4 : 3;
   for (int y = 0; y < image.height; ++y) {
     const std::uint8_t* src = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
     for (int x = 0; x < image.width; ++x) {
-      for (int c = 0; c < channels; ++c) row[static_cast<std::size_t>(x) * channels + c] = src[x * 4 + c];
+      for (int c = 0; c < channels; ++c)
+        row[static_cast<std::size_t>(x) * channels + c] = src[x * 4 + c];
     }
     png_write_row(png, row.data());
   }
@@ -256,7 +257,8 @@ bool SavePngFile(const std::string& path, const core::TBitmap& image, bool withA
     if (error) *error = message;
     return false;
   };
-  if (image.IsEmpty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+  if (image.IsEmpty() ||
+      image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
     return fail("No image to write to " + path + ".");
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return fail("Cannot write image file " + path + ": " + std::strerror(errno) + ".");

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-double Random();                     // uniform in [0, 1)
-void RandSeed(std::uint64_t seed);   // tests and replays seed it
-void Randomize();                    // seeds from a clock (done once at start-up)
+double Random();                    // uniform in [0, 1)
+void RandSeed(std::uint64_t seed);  // tests and replays seed it
+void Randomize();                   // seeds from a clock (done once at start-up)
 
 }  // namespace platform

@@ -23,11 +23,13 @@ struct Face {
   glm::vec3 normal, u, v;
 };
 
+// clang-format off
 constexpr Face kFaces[6] = {
     {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
     {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 };
+// clang-format on
 
 core::Mesh BuildCube() {
   core::Mesh mesh;
@@ -129,7 +131,8 @@ core::Mesh BuildCylinder(int n) {
     mesh.vertices.push_back({{0, y, 0}, normal, {0.5f, 0.5f}});
     for (int i = 0; i < n; ++i) {
       const glm::vec2 c = corner(i);
-      mesh.vertices.push_back({{0.5f * c.x, y, 0.5f * c.y}, normal, {0.5f + 0.5f * c.x, 0.5f + 0.5f * c.y}});
+      mesh.vertices.push_back(
+          {{0.5f * c.x, y, 0.5f * c.y}, normal, {0.5f + 0.5f * c.x, 0.5f + 0.5f * c.y}});
     }
     for (int i = 0; i < n; ++i) {
       const auto a = centre + 1 + static_cast<std::uint32_t>(i);

@@ -42,7 +42,9 @@ glm::vec3 TViewport3D::CameraUp() {
   return {0, -std::cos(a), std::sin(a)};
 }
 
-glm::mat4 TViewport3D::ViewMatrix() const { return glm::lookAt(CameraEye(), glm::vec3(0), CameraUp()); }
+glm::mat4 TViewport3D::ViewMatrix() const {
+  return glm::lookAt(CameraEye(), glm::vec3(0), CameraUp());
+}
 
 glm::mat4 TViewport3D::ProjectionMatrix() const {
   // A view squeezed to nothing still gets a sane camera.

@@ -2,11 +2,11 @@
 // (a file path) overrides the lookup, which lets tests simulate a machine without fonts.
 #include "text/font.h"
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sys/stat.h>
 
 #include <fontconfig/fontconfig.h>
 
@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kInstallHint = "install fonts-dejavu-core.";
 
 bool IsRegularFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

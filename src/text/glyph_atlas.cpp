@@ -187,9 +187,8 @@ const Glyph& GlyphAtlas::GetGlyph(char32_t codepoint, int pixelSize) {
   }
 
   for (int row = 0; row < h; ++row) {
-    const unsigned char* src = bitmap.pitch >= 0
-                                   ? bitmap.buffer + row * bitmap.pitch
-                                   : bitmap.buffer + (h - 1 - row) * -bitmap.pitch;
+    const unsigned char* src = bitmap.pitch >= 0 ? bitmap.buffer + row * bitmap.pitch
+                                                 : bitmap.buffer + (h - 1 - row) * -bitmap.pitch;
     std::uint8_t* dst = pixels_.data() + static_cast<std::size_t>(y + row) * size_ + x;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
       for (int col = 0; col < w; ++col) dst[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
@@ -270,7 +269,8 @@ void GlyphAtlas::Layout(std::string_view utf8, int pixelSize, float maxWidth, bo
       const Glyph& g = e.glyph;
       if (g.width > 0 && g.height > 0) {
         const float baseline = line * lineHeight + ascender;
-        out.glyphs.push_back({&g, std::round(penX + g.bearingX), std::round(baseline - g.bearingY)});
+        out.glyphs.push_back(
+            {&g, std::round(penX + g.bearingX), std::round(baseline - g.bearingY)});
       }
       penX += g.advance;
     };

@@ -130,12 +130,15 @@ struct TessOutput {
     static_cast<TessOutput*>(self)->triangles.push_back(
         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(vertex)));
   }
-  static void GLAPIENTRY Combine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* self) {
+  static void GLAPIENTRY Combine(GLdouble coords[3], void* [4], GLfloat[4], void** out,
+                                 void* self) {
     auto* t = static_cast<TessOutput*>(self);
     *out = reinterpret_cast<void*>(static_cast<std::uintptr_t>(t->points.size()));
     t->points.push_back({coords[0], coords[1]});
   }
-  static void GLAPIENTRY Error(GLenum, void* self) { static_cast<TessOutput*>(self)->failed = true; }
+  static void GLAPIENTRY Error(GLenum, void* self) {
+    static_cast<TessOutput*>(self)->failed = true;
+  }
 };
 
 class Tessellator {
@@ -197,7 +200,8 @@ struct Transform {
   float halfDepth;
   // Layout units (y up) to the object's local frame (glyph up is -Y).
   glm::vec2 Apply(Point p) const {
-    return {static_cast<float>((p.x + shiftX) * scale), static_cast<float>(-(p.y + shiftY) * scale)};
+    return {static_cast<float>((p.x + shiftX) * scale),
+            static_cast<float>(-(p.y + shiftY) * scale)};
   }
 };
 

@@ -10,12 +10,12 @@
 namespace text {
 
 struct Text3DParams {
-  float fontSize = 13;      // the em, in font units
+  float fontSize = 13;            // the em, in font units
   float unitsPerFontUnit = 0.1f;  // ten font units make one local unit
-  float boxWidth = 1;       // the text is centred in boxWidth x boxHeight around the origin
+  float boxWidth = 1;             // the text is centred in boxWidth x boxHeight around the origin
   float boxHeight = 1;
-  float depth = 1;          // front face at z = -depth/2 (normal -Z), back at +depth/2 (normal +Z)
-  float flatness = 1;       // curve flattening tolerance, in font units
+  float depth = 1;     // front face at z = -depth/2 (normal -Z), back at +depth/2 (normal +Z)
+  float flatness = 1;  // curve flattening tolerance, in font units
 };
 
 struct Text3DMeshes {

@@ -5,12 +5,12 @@
 //   soak [--events N] [--seed S]     (the seed of every run is printed, so a failure replays)
 // Any other argument, or a value that is not wholly a number in range, exits 2 with usage.
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
@@ -34,7 +34,9 @@ struct Soak {
 
   explicit Soak(std::uint64_t s) : seed(s), rng(s) {}
 
-  double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+  double Uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+  }
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
   bool Chance(double p) { return Uniform(0, 1) < p; }
 
@@ -55,7 +57,8 @@ int CheckAnimations(Soak& soak, const AnimationClock& clock, const TObject& obje
   for (const TObject* child : object.Children()) {
     if (auto* animation = dynamic_cast<const TFloatAnimation*>(child)) {
       const bool inSet = clock.IsRunning(animation);
-      if (animation->Running() != inSet) soak.Fail("an animation's running flag and the clock disagree");
+      if (animation->Running() != inSet)
+        soak.Fail("an animation's running flag and the clock disagree");
       if (animation->Running()) ++running;
       if (animation->FreeOnFinish) ++temporaries;
     }
@@ -67,18 +70,22 @@ int CheckAnimations(Soak& soak, const AnimationClock& clock, const TObject& obje
 void CheckInvariants(Soak& soak, TfPrincipale& form) {
   const int state = static_cast<int>(form.jeu);
   if (state < 1 || state > 5) soak.Fail("jeu outside 1..5", state);
-  if (form.scoreJoueur < 0 || form.scoreJoueur > 7) soak.Fail("scoreJoueur outside 0..7", form.scoreJoueur);
+  if (form.scoreJoueur < 0 || form.scoreJoueur > 7)
+    soak.Fail("scoreJoueur outside 0..7", form.scoreJoueur);
   if (form.scoreCPU < 0 || form.scoreCPU > 7) soak.Fail("scoreCPU outside 0..7", form.scoreCPU);
   if (form.scoreJoueur == 7 && form.scoreCPU == 7) soak.Fail("both scores at 7");
 
   const TPoint3D player = form.raquetteJoueur->Position.Point();
-  if (!(player.X >= -6.25f && player.X <= 6.25f)) soak.Fail("player's paddle X outside the field", player.X);
+  if (!(player.X >= -6.25f && player.X <= 6.25f))
+    soak.Fail("player's paddle X outside the field", player.X);
   if (player.Y != 19 || player.Z != 0.5f) soak.Fail("player's paddle left its line", player.Y);
   auto* cpu = static_cast<const TControl3D*>(form.CPUAI->Parent());
   const TPoint3D computer = cpu->Position.Point();
   // Its glide may end one rounding step past the bound it aimed at (start + span x 1).
-  if (!(std::fabs(computer.X) <= 6.25f + 1e-5f)) soak.Fail("computer's paddle X outside the field", computer.X);
-  if (computer.Y != -18 || computer.Z != 0.5f) soak.Fail("computer's paddle left its line", computer.Y);
+  if (!(std::fabs(computer.X) <= 6.25f + 1e-5f))
+    soak.Fail("computer's paddle X outside the field", computer.X);
+  if (computer.Y != -18 || computer.Z != 0.5f)
+    soak.Fail("computer's paddle left its line", computer.Y);
 
   int temporaries = 0;
   const AnimationClock& clock = form.Clock();
@@ -121,14 +128,16 @@ int BadArgument(std::string_view option, const char* value) {
 
 int main(int argc, char** argv) {
   long events = 100000;
-  std::uint64_t seed = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t seed =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int i = 1; i < argc; i += 2) {
     const std::string_view option = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = false;
-    if (option == "--events") ok = value && ParseWhole(value, 1L, events);
-    else if (option == "--seed") ok = value && ParseWhole(value, std::uint64_t{0}, seed);
+    if (option == "--events")
+      ok = value && ParseWhole(value, 1L, events);
+    else if (option == "--seed")
+      ok = value && ParseWhole(value, std::uint64_t{0}, seed);
     if (!ok) return BadArgument(option, value);
   }
   std::printf("soak: seed %llu, %ld events\n", static_cast<unsigned long long>(seed), events);
@@ -155,7 +164,9 @@ int main(int argc, char** argv) {
       if (kind < 30) {
         soak.lastEvent = "clock step";
         // Mostly regular steps; sometimes none elapsed, sometimes a stall.
-        const double dt = soak.Chance(0.05) ? 0.0 : soak.Chance(0.05) ? soak.Uniform(0.02, 0.6) : 0.010;
+        const double dt = soak.Chance(0.05)   ? 0.0
+                          : soak.Chance(0.05) ? soak.Uniform(0.02, 0.6)
+                                              : 0.010;
         clock.Step(dt);
         ++steps;
         if (form.Clock().PendingReleases() != 0 && dt > 0)
@@ -170,11 +181,13 @@ int main(int argc, char** argv) {
         form.MouseMove(0, x, y);
       } else if (kind < 62) {
         soak.lastEvent = "mouse press";
-        const TMouseButton button = soak.Chance(0.8) ? TMouseButton::mbLeft
-                                    : soak.Chance(0.5) ? TMouseButton::mbRight : TMouseButton::mbMiddle;
+        const TMouseButton button = soak.Chance(0.8)   ? TMouseButton::mbLeft
+                                    : soak.Chance(0.5) ? TMouseButton::mbRight
+                                                       : TMouseButton::mbMiddle;
         // Aim at the paddle often, so that drags really happen.
         if (soak.Chance(0.4)) {
-          const TPoint3D at = form.dmyPrincipal->LocalToAbsolute3D(form.raquetteJoueur->Position.Point());
+          const TPoint3D at =
+              form.dmyPrincipal->LocalToAbsolute3D(form.raquetteJoueur->Position.Point());
           const TPointF p = form.affichage3D->ProjectToView(glm::vec3(at.X, at.Y, at.Z));
           form.MouseDown(button, 0, p.X, p.Y);
         } else {
@@ -183,7 +196,8 @@ int main(int argc, char** argv) {
         if (button == TMouseButton::mbLeft) leftDown = true;
       } else if (kind < 72) {
         soak.lastEvent = "mouse release";
-        form.MouseUp(leftDown || soak.Chance(0.7) ? TMouseButton::mbLeft : TMouseButton::mbRight, 0, x, y);
+        form.MouseUp(leftDown || soak.Chance(0.7) ? TMouseButton::mbLeft : TMouseButton::mbRight, 0,
+                     x, y);
         leftDown = false;
       } else if (kind < 80) {
         // "Jouer" and "Aide" at any moment (during fades, points, help and end states), but
@@ -197,23 +211,29 @@ int main(int argc, char** argv) {
         if (which == 0) ++matches;
       } else if (kind < 86) {
         soak.lastEvent = "key";
-        static const TKey keys[] = {TKey::Left, TKey::Right, TKey::Up, TKey::Down, TKey::Home,
-                                    TKey::End, TKey::Tab, TKey::Enter, TKey::Space, TKey::Other};
+        static const TKey keys[] = {TKey::Left, TKey::Right, TKey::Up,    TKey::Down,  TKey::Home,
+                                    TKey::End,  TKey::Tab,   TKey::Enter, TKey::Space, TKey::Other};
         if (soak.Chance(0.3)) form.SetFocused(form.tbDifficulte);
         form.KeyDown(keys[soak.Pick(10)]);
       } else if (kind < 93) {
         soak.lastEvent = "bar value";
         const int which = soak.Pick(4);
-        form.tbDifficulte->SetValue(which == 0 ? 0.0f : which == 1 ? 4.0f
+        form.tbDifficulte->SetValue(which == 0   ? 0.0f
+                                    : which == 1 ? 4.0f
                                     : which == 2 ? static_cast<float>(soak.Uniform(0, 4))
                                                  : static_cast<float>(soak.Uniform(-2, 6)));
       } else if (kind < 97) {
         soak.lastEvent = "resize";
         const int which = soak.Pick(4);
-        if (which == 0) form.SetClientSize(1, 1);
-        else if (which == 1) form.SetClientSize(3840, 2160);
-        else if (which == 2) form.SetClientSize(345, 540);
-        else form.SetClientSize(static_cast<float>(soak.Uniform(0, 2000)), static_cast<float>(soak.Uniform(0, 2000)));
+        if (which == 0)
+          form.SetClientSize(1, 1);
+        else if (which == 1)
+          form.SetClientSize(3840, 2160);
+        else if (which == 2)
+          form.SetClientSize(345, 540);
+        else
+          form.SetClientSize(static_cast<float>(soak.Uniform(0, 2000)),
+                             static_cast<float>(soak.Uniform(0, 2000)));
       } else {
         soak.lastEvent = "run a while";
         const int count = soak.Chance(0.3) ? 400 : 20;
@@ -239,8 +259,9 @@ int main(int argc, char** argv) {
                  TObject::LiveCount() - objectsBefore, static_cast<unsigned long long>(seed));
     return 1;
   }
-  std::printf("soak: ok: %ld events, %ld clock steps, %ld paints, %ld presses of Jouer; "
-              "events per state menu %ld, play %ld, lost %ld, won %ld, help %ld\n",
-              events, steps, paints, matches, inState[1], inState[2], inState[3], inState[4], inState[5]);
+  std::printf(
+      "soak: ok: %ld events, %ld clock steps, %ld paints, %ld presses of Jouer; "
+      "events per state menu %ld, play %ld, lost %ld, won %ld, help %ld\n",
+      events, steps, paints, matches, inState[1], inState[2], inState[3], inState[4], inState[5]);
   return 0;
 }

@@ -82,8 +82,8 @@ class PlatformScene {
     panel->SetBounds(0, 500, 345, 40);
 
     light = Own<TLight>(*view);
-    light->LoadOrientation(
-        QuatXYZW(0.382493883371353f, 0.0271270200610161f, 0.00812540110200644f, -0.92352420091629f));
+    light->LoadOrientation(QuatXYZW(0.382493883371353f, 0.0271270200610161f, 0.00812540110200644f,
+                                    -0.92352420091629f));
 
     actions = Own<TActionList>(form);
     playAction = Own<TAction>(*actions);

@@ -79,8 +79,9 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
     d.color = color;
     draws.push_back(d);
   }
-  void DrawText(std::string_view utf8, const platform::TRectF& r, float, platform::TAlphaColor color,
-                platform::TTextAlign, platform::TTextAlign, bool) override {
+  void DrawText(std::string_view utf8, const platform::TRectF& r, float,
+                platform::TAlphaColor color, platform::TTextAlign, platform::TTextAlign,
+                bool) override {
     RecordedDraw d{};
     d.kind = RecordedDraw::Kind::Text;
     d.rect = r;
@@ -89,10 +90,12 @@ class RecordingContext : public platform::TContext3D, public platform::TCanvas {
     draws.push_back(d);
   }
   // A fixed-pitch estimate is enough for layout decisions in tests.
-  float MeasureTextHeight(std::string_view utf8, float width, float fontSize, bool wordWrap) override {
+  float MeasureTextHeight(std::string_view utf8, float width, float fontSize,
+                          bool wordWrap) override {
     const float charWidth = fontSize * 0.6f;
     float lines = 1;
-    if (wordWrap && width > 0) lines = 1 + static_cast<float>(static_cast<int>(utf8.size() * charWidth / width));
+    if (wordWrap && width > 0)
+      lines = 1 + static_cast<float>(static_cast<int>(utf8.size() * charWidth / width));
     return lines * fontSize * 1.2f;
   }
 };

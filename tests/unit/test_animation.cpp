@@ -333,6 +333,7 @@ TEST_F(AnimationTest, DelayHoldsBackOnlyTheFirstCycleOfALoop) {
     bool processed;
     float value;
   };
+  // clang-format off
   const Step steps[] = {
       {false, 0},   // 0.125 of delay left
       {true, 0},    // delay over: start value
@@ -340,6 +341,7 @@ TEST_F(AnimationTest, DelayHoldsBackOnlyTheFirstCycleOfALoop) {
       {true, 0},    // wrap to 0, excess dropped, no new delay
       {true, 0.25f}, {true, 0.5f}, {true, 0.75f}, {true, 0}, {true, 0.25f},
   };
+  // clang-format on
   target.Position.SetX(-1);
   int i = 0;
   for (const Step& s : steps) {
@@ -453,8 +455,8 @@ TEST_F(AnimationTest, GoalNestingStopsRestartsAndDefers) {
   };
   log.clear();
   clock.Step(0.0625);
-  EXPECT_EQ(log, (Log{"loop:process", "loop:finish", "fade:process", "mover:process",
-                      "loop:finish", "fade:process"}));
+  EXPECT_EQ(log, (Log{"loop:process", "loop:finish", "fade:process", "mover:process", "loop:finish",
+                      "fade:process"}));
   EXPECT_FALSE(loop->Running());
   EXPECT_TRUE(fade->Running());
   EXPECT_TRUE(mover->Running());

@@ -21,6 +21,7 @@ struct FolderCase {
 };
 
 TEST(AssetFolders, FollowTheExecutableAndTheOverride) {
+  // clang-format off
   const FolderCase cases[] = {
       {"installed under /usr", "", "/usr/bin/",
        {"/usr/bin", "/usr/share/rinkado", "./assets"},
@@ -37,6 +38,7 @@ TEST(AssetFolders, FollowTheExecutableAndTheOverride) {
        {"out/bin", "out/share/rinkado", "./assets"},
        {"out/share/icons/hicolor/64x64/apps", "./assets/icons/64x64/apps"}},
   };
+  // clang-format on
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(app::DataFolders(c.overrideDir, c.exeDir), c.data);

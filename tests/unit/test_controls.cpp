@@ -136,6 +136,7 @@ TEST_F(ControlsTest, TrackBarHoldsAnyValueInRangeAndTracksEveryChange) {
     float set, value;
     bool tracked;
   };
+  // clang-format off
   const Case cases[] = {
       {2.37f, 2.37f, true},  // continuous: not snapped
       {2.37f, 2.37f, false}, // no change, no event
@@ -145,6 +146,7 @@ TEST_F(ControlsTest, TrackBarHoldsAnyValueInRangeAndTracksEveryChange) {
       {0.001f, 0.001f, true},
       {std::numeric_limits<float>::quiet_NaN(), 0.001f, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     seen.clear();
@@ -171,12 +173,14 @@ TEST_F(ControlsTest, TrackBarKeysWhenFocused) {
     TKey key;
     float value;
   };
+  // clang-format off
   const Case cases[] = {
       {2, TKey::Left, 1},     {2, TKey::Up, 1},      {2, TKey::Right, 3},
       {2, TKey::Down, 3},     {2.37f, TKey::Home, 0}, {2.37f, TKey::End, 4},
       {2.37f, TKey::Left, 1.37f}, {0.5f, TKey::Left, 0}, {3.5f, TKey::Down, 4},
       {4, TKey::Right, 4},    {0, TKey::Home, 0},    {0, TKey::Up, 0},
   };
+  // clang-format on
   scene.form.SetFocused(scene.bar);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " key " << static_cast<int>(c.key));
@@ -206,6 +210,7 @@ TEST(FocusOrder, TabFollowsTabOrderSkipsWhatCannotTakeFocusAndWraps) {
     void (*change)(PlatformScene&);
     std::vector<std::string> focus;  // after each Tab, starting with nothing focused
   };
+  // clang-format off
   const Case cases[] = {
       {"as stored", [](PlatformScene&) {}, {"Jouer", "Aide", "bar", "Jouer"}},
       {"Jouer moved last", [](PlatformScene& s) { s.playButton->TabOrder = 5; },
@@ -215,6 +220,7 @@ TEST(FocusOrder, TabFollowsTabOrderSkipsWhatCannotTakeFocusAndWraps) {
       {"bar disabled", [](PlatformScene& s) { s.bar->Enabled = false; },
        {"Jouer", "Aide", "Jouer"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlatformScene scene;

@@ -18,6 +18,7 @@ TEST(Focus, TabVisitsVisibleFocusableControlsInTabOrderAndWraps) {
     bool helpHidden;
     std::vector<TControl*> (*visits)(PlatformScene&);
   };
+  // clang-format off
   const Case cases[] = {
       {"all shown", false,
        [](PlatformScene& s) {
@@ -26,6 +27,7 @@ TEST(Focus, TabVisitsVisibleFocusableControlsInTabOrderAndWraps) {
       {"Aide hidden", true,
        [](PlatformScene& s) { return std::vector<TControl*>{s.playButton, s.bar, s.playButton}; }},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlatformScene scene;

@@ -67,6 +67,7 @@ TEST(FrameDiff, WhatChangedIsPaintedAgainAndNothingElse) {
     void (*change)(FrameRecord&);
     bool firstCube, secondCube, panel;  // must be painted again
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing", [](FrameRecord&) {}, false, false, false},
       {"a fade", [](FrameRecord& f) { f.draws[0].look.opacity = 0.5f; }, true, false, false},
@@ -81,6 +82,7 @@ TEST(FrameDiff, WhatChangedIsPaintedAgainAndNothingElse) {
        },
        false, true, false},
   };
+  // clang-format on
   const FrameRecord before = Frame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

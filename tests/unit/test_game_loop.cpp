@@ -14,9 +14,9 @@ using testing_support::SimulatedLoop;
 TEST(GameLoop, PaddleInThePucksPathSendsItBackDespiteStallsAndSlowFrames) {
   struct Case {
     const char* name;
-    float bar;          // difficulty: 1 is the fastest puck that can still be met
-    double paintCost;   // wall time of each paint
-    double stall;       // the process stops this long as the puck nears the paddle (0: never)
+    float bar;         // difficulty: 1 is the fastest puck that can still be met
+    double paintCost;  // wall time of each paint
+    double stall;      // the process stops this long as the puck nears the paddle (0: never)
   };
   const Case cases[] = {
       {"no stall", 2, 0.003, 0},

@@ -40,6 +40,7 @@ TEST(GameOpponent, AimsWhereTheStraightPathCrossesItsLineWithinReach) {
     TPoint3D puck, direction;
     float target;
   };
+  // clang-format off
   const Case cases[] = {
       {{-2, 3, 0}, {1, -8, 0}, 0.75f},
       {{0, 0, 0}, {3, -4, 0}, 6.25f},       // 14.25 before the reach
@@ -49,6 +50,7 @@ TEST(GameOpponent, AimsWhereTheStraightPathCrossesItsLineWithinReach) {
       {{-6.25f, 0, 0}, {0, -5, 0}, -6.25f},
       {{0, -20, 0}, {3, -4, 0}, 0.75f},     // already past the aim line: further along
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.puck.X) + "," + std::to_string(c.puck.Y));
     GameHarness h;

@@ -14,11 +14,13 @@ TEST(GamePaddle, DragFollowsThePointerWithinTheField) {
     float expected;
     float tolerance;
   };
+  // clang-format off
   const Case cases[] = {
       {3, 3, 0.1f},  {-4, -4, 0.1f},           // within the field
       {6.25f, 6.25f, 0.1f},
       {20, 6.25f, 0}, {-20, -6.25f, 0},         // clamped exactly
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointerX);
     GameHarness h;
@@ -41,6 +43,7 @@ TEST(GamePaddle, ReachIsTheRaysAcrossPartTimesTheEyesLengthWithW) {
     TVector3D eye, pressDir, moveDir;
     float x;  // the paddle's X after the move
   };
+  // clang-format off
   const Case cases[] = {
       // |(0, 4, -8, 1)| = 9: grip 1 - 0 x 9 = 1; reach 0.28 x 9 = 2.52 (without W: 3.504).
       {"straight press, slanted move", true, {0, 4, -8, 1}, {0, 0.6f, 0.8f, 0},
@@ -50,6 +53,7 @@ TEST(GamePaddle, ReachIsTheRaysAcrossPartTimesTheEyesLengthWithW) {
       // No press yet: the grip's X is 0 and the paddle goes to the reach alone (without W: 2.504).
       {"move without a press", false, {0, 4, -8, 1}, {}, {0.28f, 0, 0.96f, 0}, 2.52f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameHarness h;

@@ -69,6 +69,7 @@ TEST(GamePuck, CushionsBoundsAndGoals) {
     TPoint3D movedTo, storedDirection;  // when no goal
     int cpuGoals, playerGoals;
   };
+  // clang-format off
   const Case cases[] = {
       {"plain step", {0, 0, 0}, {3, 4, 0}, {0.3f, 0.4f, 0}, {0.6f, 0.8f, 0}, 0, 0},
       {"candidate exactly 7.5", {7, 0, 0}, {1, 0, 0}, {7.5f, 0, 0}, {1, 0, 0}, 0, 0},
@@ -85,6 +86,7 @@ TEST(GamePuck, CushionsBoundsAndGoals) {
       {"bounce and goal on one step", {7.4f, 20.3f, 0}, {0.6f, 0.8f, 0}, {}, {}, 1, 0},
       {"no direction stands still", {1, 2, 0}, {0, 0, 0}, {1, 2, 0}, {0, 0, 0}, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MidMatch m;
@@ -160,9 +162,12 @@ TEST(GamePuck, TheBarsLowerEndGivesAFiniteTopSpeed) {
   const struct {
     float bar, step;
   } cases[] = {
-      {0, diagonal / (0.75f * 50)},    {0.25f, diagonal / (0.75f * 50)},
-      {0.75f, diagonal / (0.75f * 50)}, {0.8f, diagonal / (0.8f * 50)},
-      {1, diagonal / 50},               {4, diagonal / (4 * 50.0f)},
+      {0, diagonal / (0.75f * 50)},
+      {0.25f, diagonal / (0.75f * 50)},
+      {0.75f, diagonal / (0.75f * 50)},
+      {0.8f, diagonal / (0.8f * 50)},
+      {1, diagonal / 50},
+      {4, diagonal / (4 * 50.0f)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "bar " << c.bar);

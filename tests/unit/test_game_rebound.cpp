@@ -18,9 +18,9 @@ constexpr TPoint3D kUntouched{7, 7, 7};
 TEST(GameRebound, DirectionAwayFromThePaddleCentre) {
   struct Case {
     const char* name;
-    bool computer;     // which paddle is drawn
-    TPoint3D offset;   // puck minus paddle centre, in the table's plane (puck at Z 0)
-    TPoint3D stored;   // direction written, or kUntouched
+    bool computer;    // which paddle is drawn
+    TPoint3D offset;  // puck minus paddle centre, in the table's plane (puck at Z 0)
+    TPoint3D stored;  // direction written, or kUntouched
   };
   const Case cases[] = {
       {"player: right of centre and short of it", false, {1, -1, 0}, {30, -60, 0}},

@@ -65,6 +65,7 @@ TEST(GameServe, ServesComeInPairsFromAlternateCorners) {
   };
   const TPoint3D farCorner{-6.5f, -17.5f, 0}, nearCorner{6.5f, 17.5f, 0};
   const TPoint3D toPlayer{1, 1, 0}, toComputer{-1, -1, 0};
+  // clang-format off
   const Case cases[] = {
       {0, 0, " 0 : 0", farCorner, toPlayer},     {1, 0, " 1 : 0", farCorner, toPlayer},
       {0, 1, " 0 : 1", farCorner, toPlayer},     {1, 1, " 1 : 1", nearCorner, toComputer},
@@ -73,6 +74,7 @@ TEST(GameServe, ServesComeInPairsFromAlternateCorners) {
       {3, 4, " 3 : 4", nearCorner, toComputer},  {7, 6, " 7 : 6", farCorner, toPlayer},
       {6, 7, " 6 : 7", farCorner, toPlayer},     {12, 0, " 12 : 0", farCorner, toPlayer},
   };
+  // clang-format on
   GameHarness h;
   TfPrincipale& f = h.F();
   for (const Case& c : cases) {

@@ -171,6 +171,7 @@ TEST(GameStartup, BoardIsSeenWhereThePlayerExpectsIt) {
     TPoint3D board;
     float x, y;
   };
+  // clang-format off
   const Case cases[] = {
       {{0, 19, 0.5f}, 172.5f, 419},    // player's paddle
       {{0, -18, 0.5f}, 172.5f, 118},   // computer's paddle
@@ -180,6 +181,7 @@ TEST(GameStartup, BoardIsSeenWhereThePlayerExpectsIt) {
       {{9, -20, 1.5f}, 259.3f, 118},
       {{0, 0, 0}, 172.5f, 218},        // board origin
   };
+  // clang-format on
   for (const Case& c : cases) {
     const TPointF at = h.OnScreen(c.board);
     EXPECT_NEAR(at.X, c.x, 1.0) << c.board.X << "," << c.board.Y;

@@ -18,7 +18,8 @@ TEST(LoadImage, MissingFileNamesItAndTheFoldersSearched) {
   std::string error;
   EXPECT_EQ(application.LoadImage("missing-probe.png", &error), nullptr);
 
-  const std::string head = "The image missing-probe.png was not found in /nonexistent/rinkado-probe, ";
+  const std::string head =
+      "The image missing-probe.png was not found in /nonexistent/rinkado-probe, ";
   const std::string tail = " or ./assets: reinstall the game's assets.";
   EXPECT_EQ(error.substr(0, head.size()), head) << error;
   ASSERT_GE(error.size(), tail.size());

@@ -40,16 +40,18 @@ class InputTest : public testing::Test {
     };
     object.OnMouseMove = [this, name](TObject*, TShiftState shift, float, float,
                                       const TVector3D& pos, const TVector3D& dir) {
-      events.push_back({name + ":move", shift, TMouseButton::mbLeft, pos, dir,
-                        scene.form.Captured()});
+      events.push_back(
+          {name + ":move", shift, TMouseButton::mbLeft, pos, dir, scene.form.Captured()});
     };
-    object.OnMouseUp = [this, name](TObject*, TMouseButton button, TShiftState shift, float,
-                                    float, const TVector3D& pos, const TVector3D& dir) {
+    object.OnMouseUp = [this, name](TObject*, TMouseButton button, TShiftState shift, float, float,
+                                    const TVector3D& pos, const TVector3D& dir) {
       events.push_back({name + ":up", shift, button, pos, dir, scene.form.Captured()});
     };
     object.OnClick = [this, name](TObject*) { Log(name + ":click"); };
   }
-  void Log(const std::string& what) { events.push_back({what, 0, TMouseButton::mbLeft, {}, {}, nullptr}); }
+  void Log(const std::string& what) {
+    events.push_back({what, 0, TMouseButton::mbLeft, {}, {}, nullptr});
+  }
 
   std::vector<std::string> Received() const {
     std::vector<std::string> names;
@@ -119,6 +121,7 @@ TEST_F(InputTest, ClickNeedsPressAndReleaseOfTheLeftButtonOnTheSameObject) {
     TMouseButton button;
     Names expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"table to background", kTableX, kTableY, kOutsideX, kOutsideY, TMouseButton::mbLeft,
        {"base:down"}},
@@ -129,6 +132,7 @@ TEST_F(InputTest, ClickNeedsPressAndReleaseOfTheLeftButtonOnTheSameObject) {
       {"right button on the table", kTableX, kTableY, kTableX, kTableY, TMouseButton::mbRight,
        {"base:down", "base:up"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
@@ -176,8 +180,8 @@ TEST_F(InputTest, AutoCaptureKeepsTheDragOnTheObject) {
   Move(kOutsideX, kOutsideY);
   Move(kCpuX, kCpuY);
   Release(kOutsideX, kOutsideY);
-  EXPECT_EQ(Received(), (Names{"paddle:down", "paddle:move", "paddle:move", "paddle:move",
-                            "paddle:up"}));
+  EXPECT_EQ(Received(),
+            (Names{"paddle:down", "paddle:move", "paddle:move", "paddle:move", "paddle:up"}));
   // The release ended the capture before the handler heard of it.
   EXPECT_EQ(Last("paddle:up").capturedDuringHandler, nullptr);
   EXPECT_EQ(scene.form.Captured(), nullptr);

@@ -10,7 +10,8 @@ namespace {
 
 // Runs frames on buffers picked in turn from `order` (indices into three buffers); returns for
 // each frame whether the probe let it paint in part.
-std::vector<bool> RunFrames(render::KeptFrameProbe& probe, const std::vector<int>& order, int frames) {
+std::vector<bool> RunFrames(render::KeptFrameProbe& probe, const std::vector<int>& order,
+                            int frames) {
   std::uint32_t buffers[3] = {0xFF000000u, 0xFF000000u, 0xFF000000u};  // opaque black
   std::vector<bool> kept;
   for (int f = 0; f < frames; ++f) {
@@ -18,7 +19,8 @@ std::vector<bool> RunFrames(render::KeptFrameProbe& probe, const std::vector<int
     kept.push_back(probe.Check(buffer));
     const std::uint32_t painted = 0xFF203040u + static_cast<std::uint32_t>(f % 3);  // the frame
     buffer = probe.Mark(painted);
-    EXPECT_EQ(buffer & ~(0x7u << 16), painted & ~(0x7u << 16)) << "the mark touches only blue's low bits";
+    EXPECT_EQ(buffer & ~(0x7u << 16), painted & ~(0x7u << 16))
+        << "the mark touches only blue's low bits";
   }
   return kept;
 }

@@ -154,12 +154,18 @@ enum class Target { Box, Cube, RoundCube, Cylinder4, Cylinder32, StrokeCube };
 
 float Hit(Target target, const Ray& ray) {
   switch (target) {
-    case Target::Box: return RayBoxHit(ray, glm::vec3(-0.5f), glm::vec3(0.5f));
-    case Target::Cube: return RayMeshHit(ray, UnitCubeMesh());
-    case Target::RoundCube: return RayMeshHit(ray, UnitRoundCubeMesh());
-    case Target::Cylinder4: return RayMeshHit(ray, UnitCylinderMesh(4));
-    case Target::Cylinder32: return RayMeshHit(ray, UnitCylinderMesh(32));
-    case Target::StrokeCube: return RayMeshHit(ray, UnitStrokeCubeMesh());
+    case Target::Box:
+      return RayBoxHit(ray, glm::vec3(-0.5f), glm::vec3(0.5f));
+    case Target::Cube:
+      return RayMeshHit(ray, UnitCubeMesh());
+    case Target::RoundCube:
+      return RayMeshHit(ray, UnitRoundCubeMesh());
+    case Target::Cylinder4:
+      return RayMeshHit(ray, UnitCylinderMesh(4));
+    case Target::Cylinder32:
+      return RayMeshHit(ray, UnitCylinderMesh(32));
+    case Target::StrokeCube:
+      return RayMeshHit(ray, UnitStrokeCubeMesh());
   }
   return -2;
 }
@@ -176,6 +182,7 @@ struct RayCase {
 // i.e. 0.35 + 0.15 / sqrt(3) = 0.43660 per coordinate.
 constexpr float kRoundCornerCoord = 0.43660f;
 
+// clang-format off
 const RayCase kRayCases[] = {
     // Box (slab method).
     {"box front face", Target::Box, {0, 0, -5}, {0, 0, 1}, 4.5f, 1e-6f},
@@ -219,6 +226,7 @@ const RayCase kRayCases[] = {
     // Lines have no surface.
     {"lines are never hit", Target::StrokeCube, {0, 0, -5}, {0, 0, 1}, -1, 0},
 };
+// clang-format on
 
 }  // namespace
 

@@ -277,6 +277,7 @@ TEST(RotationAngles, WrapAndTurnTable) {
     float reads;
     float totalTurnDegrees;
   };
+  // clang-format off
   const Step steps[] = {
       {358, 358, 358},
       {360, 0, 360},   // 2 more
@@ -285,6 +286,7 @@ TEST(RotationAngles, WrapAndTurnTable) {
       {270, 270, 630}, // no turn: 270 - (-90) = 360 = 0 mod 360
       {725, 5, 725},   // (725 - (-90)) mod 360 = 95 more
   };
+  // clang-format on
   TDummy object;
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "set " << s.set);
@@ -347,7 +349,8 @@ TEST(RotationAngles, StoredQuaternionWinsOverStoredAngles) {
     const char* name;
     bool anglesFirst;
   };
-  for (const Case& c : {Case{"angles then quaternion", true}, Case{"quaternion then angles", false}}) {
+  for (const Case& c :
+       {Case{"angles then quaternion", true}, Case{"quaternion then angles", false}}) {
     SCOPED_TRACE(c.name);
     PlatformScene scene;
     TLight& light = *scene.light;
@@ -393,7 +396,11 @@ TEST(Opacity, ClampedWhenSet) {
   struct Case {
     float set, stored;
   };
-  const Case cases[] = {{1.5f, 1}, {-0.2f, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1},
+  const Case cases[] = {{1.5f, 1},
+                        {-0.2f, 0},
+                        {0.5f, 0.5f},
+                        {0, 0},
+                        {1, 1},
                         {std::numeric_limits<float>::infinity(), 1},
                         {std::numeric_limits<float>::quiet_NaN(), 0.3f}};  // ignored
   for (const Case& c : cases) {
@@ -426,6 +433,7 @@ TEST(RepaintRequests, PositionSettersAskForAPaintDefaultValueDoesNot) {
     void (*change)(TControl3D& o);
     bool repaints;
   };
+  // clang-format off
   const Case cases[] = {
       {"Position.X", [](TControl3D& o) { o.Position.SetX(1); }, true},
       {"Position.Y", [](TControl3D& o) { o.Position.SetY(1); }, true},
@@ -437,6 +445,7 @@ TEST(RepaintRequests, PositionSettersAskForAPaintDefaultValueDoesNot) {
       {"Visible", [](TControl3D& o) { o.SetVisible(false); }, true},
       {"DefaultValue", [](TControl3D& o) { o.Position.DefaultValue = {45, 90, 0}; }, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlatformScene scene;

@@ -149,7 +149,7 @@ TEST(PaintRequests, ATickPaintsOnlyWhereSomethingMoves) {
   struct Case {
     const char* name;
     GameState jeu;  // state set before the ticks
-    bool viaHelp;  // then "Aide" pressed
+    bool viaHelp;   // then "Aide" pressed
     bool needsPaint;
   };
   const Case cases[] = {

@@ -220,10 +220,10 @@ std::vector<ConversionCase> ConversionCases() {
                    WithPalette(Image(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x20, 0x10}),
                                {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {0}),
                    {0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255}});
-  cases.push_back({"Palette8Opaque",
-                   WithPalette(Image(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}),
-                               {{9, 8, 7}, {6, 5, 4}}),
-                   {6, 5, 4, 255, 9, 8, 7, 255}});
+  cases.push_back(
+      {"Palette8Opaque",
+       WithPalette(Image(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}), {{9, 8, 7}, {6, 5, 4}}),
+       {6, 5, 4, 255, 9, 8, 7, 255}});
   // 16-bit samples, big-endian, rounded to the nearest 8-bit level (v / 257): 0xFFFF -> 255,
   // 0x8080 -> 128, 0x0000 -> 0; 0x00FF -> 1, where dropping the low byte would give 0.
   cases.push_back({"Rgb16",
@@ -426,7 +426,8 @@ const HostileCase kHostileCases[] = {
      }},
 };
 
-class PngHostileFileTest : public PngImageTest, public ::testing::WithParamInterface<HostileCase> {};
+class PngHostileFileTest : public PngImageTest,
+                           public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(PngHostileFileTest, RefusedWithoutTakingTheMemoryItClaims) {
   const HostileCase& c = GetParam();
@@ -537,18 +538,20 @@ TEST_F(PngImageTest, SavedImagesReadBackTheSame) {
   TBitmap image;
   image.width = 3;
   image.height = 2;
-  image.rgba = {255, 0, 0, 255,    0, 255, 0, 128,  0, 0, 255, 0,
-                10, 20, 30, 255,   40, 50, 60, 7,   250, 251, 252, 253};
+  image.rgba = {255, 0,  0,  255, 0,  255, 0,  128, 0,   0,   255, 0,
+                10,  20, 30, 255, 40, 50,  60, 7,   250, 251, 252, 253};
   struct Case {
     bool withAlpha;
     Bytes expected;
   };
+  // clang-format off
   const Case cases[] = {
       {true, image.rgba},
       // Without alpha the colours stay and every pixel comes back opaque.
       {false, {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 255,
                10, 20, 30, 255, 40, 50, 60, 255, 250, 251, 252, 255}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const fs::path path = dir_ / (c.withAlpha ? "rgba.png" : "rgb.png");
     std::string error;

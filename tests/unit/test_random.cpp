@@ -7,8 +7,8 @@
 #include "platform/random.h"
 
 using platform::Random;
-using platform::RandSeed;
 using platform::Randomize;
+using platform::RandSeed;
 
 namespace {
 

@@ -75,7 +75,7 @@ TEST(ReadGuard, AWindowEventStopsReadsUntilTheNextWholeFrame) {
   guard.FramePainted(false);
 
   EXPECT_TRUE(guard.Confirmed());  // the driver need not be asked again...
-  guard.WindowChanged();  // ...until an expose or a map at the same size
+  guard.WindowChanged();           // ...until an expose or a map at the same size
   EXPECT_FALSE(guard.Confirmed());
   guard.BeginFrame(345, 540);
   EXPECT_FALSE(guard.MayRead());

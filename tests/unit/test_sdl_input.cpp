@@ -170,12 +170,14 @@ TEST_F(SdlInputTest, KeysBecomeTheFormsKeys) {
     SDL_Keycode sdlKey;
     TKey key;
   };
+  // clang-format off
   const Case cases[] = {
       {SDLK_LEFT, TKey::Left},    {SDLK_RIGHT, TKey::Right},  {SDLK_UP, TKey::Up},
       {SDLK_DOWN, TKey::Down},    {SDLK_HOME, TKey::Home},    {SDLK_END, TKey::End},
       {SDLK_RETURN, TKey::Enter}, {SDLK_KP_ENTER, TKey::Enter}, {SDLK_SPACE, TKey::Space},
       {SDLK_a, TKey::Other},      {SDLK_ESCAPE, TKey::Other},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sdlKey);
     recorder->calls.clear();
@@ -217,6 +219,7 @@ TEST_F(SdlInputTest, CaptureReleasedWhenAllButtonsAreUp) {
     std::vector<bool> captureCalls;  // all so far
     bool capturing;
   };
+  // clang-format off
   const Step steps[] = {
       {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10), true, {true}, true},
       {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 12, 10), true, {true}, true},
@@ -225,6 +228,7 @@ TEST_F(SdlInputTest, CaptureReleasedWhenAllButtonsAreUp) {
       {ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 300), false, {true, false}, false},
       {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 10, 10), true, {true, false, true}, true},
   };
+  // clang-format on
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     Deliver(steps[i].event, steps[i].buttonsHeldAfter);

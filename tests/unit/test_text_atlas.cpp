@@ -15,7 +15,8 @@ namespace {
 // Sum of the coverage under a glyph's atlas rectangle.
 long Ink(const text::GlyphAtlas& atlas, const text::Glyph& g) {
   const int size = atlas.Size();
-  const int x0 = static_cast<int>(std::lround(g.u0 * size)), y0 = static_cast<int>(std::lround(g.v0 * size));
+  const int x0 = static_cast<int>(std::lround(g.u0 * size)),
+            y0 = static_cast<int>(std::lround(g.v0 * size));
   long sum = 0;
   for (int y = y0; y < y0 + static_cast<int>(g.height); ++y)
     for (int x = x0; x < x0 + static_cast<int>(g.width); ++x) sum += atlas.Pixels()[y * size + x];

@@ -1,10 +1,10 @@
 // Finding and opening the UI font, and what each text user reports when there is none.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "text/font.h"
 #include "text/glyph_atlas.h"
@@ -32,7 +32,7 @@ class FontOverride {
 };
 
 bool FileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -211,7 +211,8 @@ TEST(Picking, NearestVisibleHitTestObjectUnderThePointer) {
 
 TEST(Picking, CushionsAreHitWhereTheyStand) {
   PlatformScene scene;
-  for (auto [cushion, x] : {std::pair{scene.rightCushion, 8.5f}, std::pair{scene.leftCushion, -8.5f}}) {
+  for (auto [cushion, x] :
+       {std::pair{scene.rightCushion, 8.5f}, std::pair{scene.leftCushion, -8.5f}}) {
     const TPointF p = scene.view->ProjectToView(BoardToScene(scene, {x, 0, -2}));
     EXPECT_EQ(scene.view->ObjectAt(p.X, p.Y), cushion);
   }
@@ -332,8 +333,8 @@ using Trace = std::vector<std::string>;
 
 TEST(Painting, ShapeThenOnRenderThenChildren) {
   PaintScene s;
-  EXPECT_EQ(s.Paint(), (Trace{"mesh a", "render a", "mesh b", "mesh c", "render c", "mesh d",
-                              "mesh e"}));
+  EXPECT_EQ(s.Paint(),
+            (Trace{"mesh a", "render a", "mesh b", "mesh c", "render c", "mesh d", "mesh e"}));
   EXPECT_EQ(s.context.scenes, 1);
 }
 
@@ -346,8 +347,8 @@ TEST(Painting, HiddenSubtreeIsNeitherDrawnNorRendered) {
   EXPECT_EQ(s.Paint(), (Trace{"mesh e"}));
   s.a->SetVisible(true);
   s.c->SetVisible(true);
-  EXPECT_EQ(s.Paint(), (Trace{"mesh a", "render a", "mesh b", "mesh c", "render c", "mesh d",
-                              "mesh e"}));
+  EXPECT_EQ(s.Paint(),
+            (Trace{"mesh a", "render a", "mesh b", "mesh c", "render c", "mesh d", "mesh e"}));
   s.d->SetVisible(false);
   EXPECT_EQ(s.Paint(), (Trace{"mesh a", "render a", "mesh b", "mesh c", "render c", "mesh e"}));
 }
@@ -364,7 +365,7 @@ TEST(Painting, HiddenObjectsAreNotPicked) {
   s.b->HitTest = false;
   s.c->HitTest = false;
   EXPECT_EQ(s.view->ObjectAt(100, 100), s.d);  // under two objects that are passed over
-  s.c->SetVisible(false);  // d, still visible itself, goes with c
+  s.c->SetVisible(false);                      // d, still visible itself, goes with c
   EXPECT_EQ(s.view->ObjectAt(100, 100), nullptr);
 }
 

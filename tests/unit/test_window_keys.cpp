@@ -19,6 +19,7 @@ struct KeyCase {
 };
 
 TEST(WindowKeys, TakesOnlyTheWindowsKeys) {
+  // clang-format off
   const KeyCase cases[] = {
       {"F11 in a window", SDLK_F11, KMOD_NONE, false, false, WindowKeyAction::ToggleFullscreen},
       {"F11 in fullscreen", SDLK_F11, KMOD_NONE, false, true, WindowKeyAction::ToggleFullscreen},
@@ -45,6 +46,7 @@ TEST(WindowKeys, TakesOnlyTheWindowsKeys) {
       {"Alt+M", SDLK_m, KMOD_LALT, false, false, WindowKeyAction::None},
       {"Super+M", SDLK_m, KMOD_LGUI, false, false, WindowKeyAction::None},
   };
+  // clang-format on
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(app::WindowKeyFor(c.keycode, c.modifiers, c.repeat, c.fullscreen), c.expected);
