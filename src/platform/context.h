@@ -24,6 +24,7 @@ struct SceneSetup {
   bool hasLight = false;
   glm::vec3 lightDirection{0, 0, 1};  // direction the light travels, scene frame, unit
   TAlphaColor lightColor = TAlphaColors::White;
+  bool operator==(const SceneSetup&) const = default;
 };
 
 class TContext3D {

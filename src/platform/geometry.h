@@ -61,6 +61,7 @@ struct TRectF {
   float Width() const { return Right - Left; }
   float Height() const { return Bottom - Top; }
   bool Contains(float x, float y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  bool operator==(const TRectF&) const = default;
 };
 
 }  // namespace platform

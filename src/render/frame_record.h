@@ -41,18 +41,11 @@ struct SceneDraw {
   PixelRect footprint;       // the window pixels it may cover
 };
 
-// Everything about a scene as a whole that its pixels depend on.
+// Everything about a scene as a whole that its pixels depend on, compared as a whole too.
 struct SceneView {
   platform::SceneSetup setup;
   int x = 0, y = 0, width = 0, height = 0;  // the view's pixels in the window, GL rows
-  bool operator==(const SceneView& o) const {
-    const platform::SceneSetup& a = setup;
-    const platform::SceneSetup& b = o.setup;
-    return x == o.x && y == o.y && width == o.width && height == o.height &&
-           a.clearColor == b.clearColor && a.view == b.view && a.projection == b.projection &&
-           a.eye == b.eye && a.hasLight == b.hasLight && a.lightDirection == b.lightDirection &&
-           a.lightColor == b.lightColor;
-  }
+  bool operator==(const SceneView&) const = default;
 };
 
 // One corner of a 2D quad; the fragment shader works out the shape's coverage from it.
