@@ -35,7 +35,7 @@ for entry in "${cases[@]}"; do
     unknown-video-driver) env_args+=(SDL_VIDEODRIVER=bogus) ;;
     # A runtime folder with no compositor's socket in it.
     wayland-without-compositor)
-      mkdir -p -m 0700 "${E2E_WORK}/runtime"
+      mkdir -m 0700 "${E2E_WORK}/runtime"
       env_args+=(SDL_VIDEODRIVER=wayland "XDG_RUNTIME_DIR=${E2E_WORK}/runtime")
       ;;
     x11-without-display) env_args+=(SDL_VIDEODRIVER=x11 "DISPLAY=${nowhere}") ;;
