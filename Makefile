@@ -1,5 +1,6 @@
 # Entry points for people and CI: `make run` plays the game, `make test` runs every test.
-# Each target installs missing system packages first, then configures and builds in build/.
+# Each target installs missing system packages first (`make run` only what building and playing
+# need, the others also what testing needs), then configures and builds in build/.
 
 BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -7,22 +8,32 @@ JOBS       ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo
 CMAKE_ARGS ?=
 # Set by the test stages below.
 WERROR_ARGS :=
+# Where the test libraries are installed, their absence is an error rather than tests left out.
+TEST_ARGS := -DRINKADO_REQUIRE_TEST_LIBRARIES=ON
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR_ARGS)
 
-.PHONY: all deps configure build run test test-main test-sanitize test-clang soak-long bench clean \
-        install uninstall package
+.PHONY: all deps deps-play configure build run test test-main test-sanitize test-clang soak-long \
+        bench clean install uninstall package
 
 all: build
 
+# What building and playing need.
+deps-play:
+	@scripts/install-deps.sh play
+
+# That and what the tests, the benchmarks and the package need.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR_ARGS) $(CMAKE_ARGS)
+	$(CONFIGURE) $(TEST_ARGS) $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-run: configure
+# Only the game is built: the tests' libraries need not be there.
+run: deps-play
+	$(CONFIGURE) -DRINKADO_REQUIRE_TEST_LIBRARIES=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target rinkado
 	./$(BUILD_DIR)/rinkado
 
@@ -67,7 +78,7 @@ test-main: build
 # without make: cmake --preset sanitize; cmake --build --preset sanitize; ctest --preset sanitize
 ASAN_DIR := build-asan
 test-sanitize: deps
-	cmake --preset sanitize $(WERROR_ARGS) $(CMAKE_ARGS)
+	cmake --preset sanitize $(WERROR_ARGS) $(TEST_ARGS) $(CMAKE_ARGS)
 	cmake --build --preset sanitize -j$(JOBS)
 	ctest --preset sanitize
 
@@ -77,13 +88,13 @@ test-sanitize: deps
 # ctest --preset clang
 CLANG_DIR := build-clang
 test-clang: deps
-	cmake --preset clang $(CMAKE_ARGS)
+	cmake --preset clang $(TEST_ARGS) $(CMAKE_ARGS)
 	cmake --build --preset clang -j$(JOBS)
 	ctest --preset clang
 
 # The long soak: two million random events under the sanitizers (a few minutes).
 soak-long: deps
-	cmake --preset sanitize $(WERROR_ARGS) $(CMAKE_ARGS)
+	cmake --preset sanitize $(WERROR_ARGS) $(TEST_ARGS) $(CMAKE_ARGS)
 	cmake --build --preset sanitize -j$(JOBS) --target soak
 	./$(ASAN_DIR)/soak --events 2000000
 

@@ -1,37 +1,69 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Rinkado needs to build, test and run; does nothing when all are there.
-# This is the one list of system dependencies: add a package here, nowhere else.
+# Installs the Debian packages Rinkado needs; does nothing when all are there. This is the one
+# list of system dependencies: add a package here, nowhere else.
+#
+#   scripts/install-deps.sh play    what building and playing need (`make run`)
+#   scripts/install-deps.sh [test]  that and what the tests, benchmarks and package need
+#                                   (`make test`, `make build`; the default)
+#   scripts/install-deps.sh --list play|test   prints the packages of a set, one a line
 set -euo pipefail
 
+# --- Building and playing ---------------------------------------------------------------------
 # Compilers, build tools and the libraries the game links.
 BUILD_PACKAGES=(
   g++ cmake make pkg-config
   libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev
   libglu1-mesa-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
 )
+# What the game loads at run time without linking it: the font it asks fontconfig for, and an
+# OpenGL driver for its window (libGL's GLX dispatch and Mesa's drivers; a desktop has them).
+RUN_PACKAGES=(fonts-dejavu-core libgl1 libglx-mesa0 libgl1-mesa-dri)
+
+# --- Testing ----------------------------------------------------------------------------------
+# The test and benchmark frameworks.
+TEST_LIBRARY_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev)
 # Drawing tests: SDL's offscreen driver opens EGL (libglvnd's loader + Mesa's vendor library), which
 # renders with llvmpipe from the DRI drivers; libepoxy then resolves GL entry points from libGL.
-DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0 libgl1-mesa-dri libgl1)
+DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0)
 # End-to-end tests: the real window under Xvfb (GLX through Mesa), driven by xdotool, screenshots
 # taken with ImageMagick, window queries with x11-utils; xvfb-run needs xauth; sox measures the
 # sound written by SDL's disk audio driver. Fullscreen is granted by a window manager: openbox,
 # for the one test that needs it.
-E2E_TEST_PACKAGES=(xvfb xauth libglx-mesa0 xdotool imagemagick x11-utils sox openbox)
+E2E_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils sox openbox)
 # The second compiler's build: clang with LLVM's C++ library, and GoogleTest's sources to build
 # against it (the packaged GoogleTest is built against GCC's library).
 CLANG_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
 # The motion probe watches the game as a plain X client: window pixels through shared memory
 # (Xext's MIT-SHM) and pointer input through XTEST.
 PROBE_PACKAGES=(libxext-dev libxtst-dev)
-
 # Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
 # the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
-PACKAGES=("${BUILD_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}" "${E2E_TEST_PACKAGES[@]}"
-          "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
+PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}")
+TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
+               "${E2E_TEST_PACKAGES[@]}" "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+               "${PACKAGE_TEST_PACKAGES[@]}")
+
+usage() {
+  echo "usage: $0 [--list] [play|test]" >&2
+  exit 2
+}
+list=0
+if [[ "${1:-}" == --list ]]; then
+  list=1
+  shift
+fi
+case "${1:-test}" in
+  play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+  test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+  *) usage ;;
+esac
+(($# <= 1)) || usage
+if ((list)); then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
   exit 0

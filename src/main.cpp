@@ -28,12 +28,16 @@ int Play(int argc, char** argv) {
     std::fprintf(stderr, "rinkado: %s\n%s", error.c_str(), app::Usage("rinkado").c_str());
     return 2;  // usage error, as for other command-line tools
   }
-  if (options.help) {
-    std::fputs(app::Usage("rinkado").c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::printf("Rinkado %s\n", RINKADO_VERSION);
+  if (options.help || options.version) {
+    if (options.help)
+      std::fputs(app::Usage("rinkado").c_str(), stdout);
+    else
+      std::printf("Rinkado %s\n", RINKADO_VERSION);
+    // The answer is the whole point: one that never arrived is a failure.
+    if (!app::FlushStandardOutput(&error)) {
+      std::fprintf(stderr, "rinkado: %s\n", error.c_str());
+      return 1;
+    }
     return 0;
   }
 

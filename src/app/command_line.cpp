@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/standard_streams.h"
+
 namespace app {
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error) {
@@ -18,7 +20,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::
     if (error) {
       // "-" alone is a word (often meaning standard input), not an option.
       const bool option = word[0] == '-' && word[1] != '\0';
-      *error = std::string(option ? "unknown option '" : "unexpected argument '") + word + "'.";
+      // Shown as text: an escape sequence in the word must not act on the user's terminal.
+      *error = std::string(option ? "unknown option '" : "unexpected argument '") +
+               VisibleText(word) + "'.";
     }
     return false;
   }

@@ -30,7 +30,8 @@ inline constexpr OptionSpec kOptions[] = {
 };
 
 // Parses argv[1..argc-1] into *out. False and *error (one sentence, no program name) on the
-// first unknown option or stray argument; *out is then only partly filled.
+// first unknown option or stray argument, which it quotes as VisibleText does; *out is then
+// only partly filled.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error);
 
 // The usage text, ending in a newline: a synopsis line, a line on the game, then one line per

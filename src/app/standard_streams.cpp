@@ -1,4 +1,5 @@
-// Standard descriptors kept open, and stderr muted around noisy library start-up.
+// Standard descriptors kept open, stderr muted around noisy library start-up, stdout's write
+// errors caught, and untrusted text made safe to show on a terminal.
 #include "app/standard_streams.h"
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace app {
 
@@ -23,6 +25,86 @@ bool EnsureStandardStreams() {
     }
   }
   return true;
+}
+
+bool FlushStandardOutput(std::string* error) {
+  errno = 0;
+  // An earlier failed write leaves the error flag set even when this flush has nothing to send.
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (error)
+    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
+  return false;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0 (an overlong form,
+// a surrogate, a code point past U+10FFFF, a stray or missing continuation byte).
+std::size_t Utf8SequenceLength(std::string_view text, char32_t* codePoint) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length;
+  char32_t value;
+  char32_t smallest;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2, value = lead & 0x1f, smallest = 0x80;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3, value = lead & 0x0f, smallest = 0x800;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xc0) != 0x80) return 0;
+    value = (value << 6) | (next & 0x3f);
+  }
+  if (value < smallest || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return 0;
+  *codePoint = value;
+  return length;
+}
+
+void AppendEscaped(std::string* out, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  *out += "\\x";
+  *out += kDigits[byte >> 4];
+  *out += kDigits[byte & 0xf];
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\\') {
+      out += "\\\\";
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      AppendEscaped(&out, byte);
+      ++i;
+    } else if (byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++i;
+    } else {
+      char32_t codePoint = 0;
+      const std::size_t length = Utf8SequenceLength(text.substr(i), &codePoint);
+      if (length == 0 || (codePoint >= 0x80 && codePoint <= 0x9f)) {
+        // A C1 control is shown byte by byte too; a malformed sequence one byte at a time, so
+        // that what follows a stray byte is read afresh.
+        const std::size_t shown = length == 0 ? 1 : length;
+        for (std::size_t k = 0; k < shown; ++k)
+          AppendEscaped(&out, static_cast<unsigned char>(text[i + k]));
+        i += shown;
+      } else {
+        out.append(text.substr(i, length));
+        i += length;
+      }
+    }
+  }
+  return out;
 }
 
 QuietStderr::QuietStderr() {

@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/standard_streams.h"
+#include "app/video_failure.h"
 #include "app/x11_watch.h"
 #include "platform/material.h"
 #include "render/gl_info.h"
@@ -15,8 +17,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kNoDisplay =
-    "No display found: run the game from a desktop session (or set DISPLAY).";
 constexpr const char* kNoGl33 =
     "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver.";
 
@@ -24,19 +24,17 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
-// The sentence for a display that is named but cannot be used says which one, so that a wrong
-// DISPLAY is easy to tell from a missing desktop.
-std::string NoDisplayText() {
-  std::string names;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (!value || !*value) continue;
-    if (!names.empty()) names += " or ";
-    names += value;
-  }
-  if (names.empty()) return kNoDisplay;
-  return "The display " + names +
-         " could not be opened: run the game from a desktop session or set DISPLAY to a running one.";
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The sentence for SDL's video not starting, from what the environment asked for.
+std::string VideoFailureText() {
+  std::vector<std::string> drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  return VideoFailure(
+      {Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")}, drivers);
 }
 
 void SetContextAttributes() {
@@ -65,7 +63,7 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
 #if defined(__linux__)
   // Without any display to talk to, say so before SDL probes its drivers.
   if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    SetError(error, kNoDisplay);
+    SetError(error, VideoFailureText());
     return false;
   }
 #endif
@@ -75,7 +73,7 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   BeginX11Watch();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     EndX11Watch();
-    SetError(error, NoDisplayText());
+    SetError(error, VideoFailureText());
     return false;
   }
   sdlStarted_ = true;
@@ -83,10 +81,9 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   // With no display SDL quietly picks its invisible offscreen driver; a player would see
   // nothing at all, so only accept it when it was asked for by name (the drawing tests do).
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* requested = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !(requested && SDL_strcasecmp(requested, driver) == 0)) {
-    SetError(error, NoDisplayText());
+      !DriverRequested(Variable("SDL_VIDEODRIVER"), driver)) {
+    SetError(error, VideoFailureText());
     Close();
     return false;
   }

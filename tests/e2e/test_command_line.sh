@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# --help and --version answer on stdout with status 0 and need no display; a wrong option or a
-# stray word gives one line of error, then the usage, on stderr only, with status 2.
+# --help and --version answer on stdout with status 0 and need no display, and fail with status 1
+# and one line on stderr when stdout takes nothing; a wrong option or a stray word gives one line
+# of error (control bytes in it shown as \xHH), then the usage, on stderr only, with status 2.
 source "$(dirname "$0")/harness.sh"
 e2e_init "${1:-}"
 
-# run <args...>: OUT, ERR and CODE of the game with no display at all.
+# run <args...>: OUT, ERR and CODE of the game with no display at all; stdout goes to STDOUT_TO
+# when set.
 run() {
   set +e
   env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${GAME_EXE}" "$@" \
-    >"${E2E_WORK}/out" 2>"${E2E_WORK}/err"
+    >"${STDOUT_TO:-${E2E_WORK}/out}" 2>"${E2E_WORK}/err"
   CODE=$?
   set -e
   OUT="$(cat "${E2E_WORK}/out")"
@@ -26,6 +28,22 @@ done
 run --version
 ((CODE == 0)) || fail "--version exited with ${CODE}"
 [[ "${OUT}" =~ ^Rinkado\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '${OUT}'"
+
+# An answer that cannot be written is a failure, said in one line, as the standard tools do.
+for option in --help --version; do
+  : >"${E2E_WORK}/out"
+  STDOUT_TO=/dev/full run "${option}"
+  ((CODE == 1)) || fail "${option} >/dev/full exited with ${CODE}, expected 1"
+  [[ "${ERR}" == "rinkado: write error: No space left on device" ]] ||
+    fail "${option} >/dev/full said on stderr: '${ERR}'"
+done
+
+# The terminal that shows the error must get no escape sequence from the argument.
+run $'--\e]0;title\a\e[2J'
+((CODE == 2)) || fail "an option with escape bytes exited with ${CODE}, expected 2"
+[[ "$(head -n 1 <<<"${ERR}")" == "rinkado: unknown option '--\x1b]0;title\x07\x1b[2J'." ]] ||
+  fail "an option with escape bytes gave the error line '$(head -n 1 <<<"${ERR}" | od -c | head -n 3)'"
+! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "${E2E_WORK}/err" || fail "control bytes reached stderr"
 
 for args in "--versions" "--help=all" "table" "--fullscreen extra"; do
   # shellcheck disable=SC2086

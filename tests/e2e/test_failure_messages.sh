@@ -14,6 +14,10 @@ cases=(
   "no-gl-driver|OpenGL 3.3 is not available"
   "indirect-gl|OpenGL 3.3 is not available"
   "unopenable-display|display ${nowhere} could not be opened"
+  # The display is fine there: the sentence must blame the driver asked for, not the display.
+  "unknown-video-driver|video driver 'bogus', which does not exist"
+  "wayland-without-compositor|video driver 'wayland' named by SDL_VIDEODRIVER could not start"
+  "x11-without-display|display ${nowhere} could not be opened"
   "texture-before-window|stone.png was not found"
 )
 for entry in "${cases[@]}"; do
@@ -28,6 +32,13 @@ for entry in "${cases[@]}"; do
     indirect-gl) env_args+=(LIBGL_ALWAYS_INDIRECT=1) ;;
     # Without a runtime directory the Wayland client library complains on the way.
     unopenable-display) env_args+=(-u XDG_RUNTIME_DIR "DISPLAY=${nowhere}") ;;
+    unknown-video-driver) env_args+=(SDL_VIDEODRIVER=bogus) ;;
+    # A runtime folder with no compositor's socket in it.
+    wayland-without-compositor)
+      mkdir -m 0700 "${E2E_WORK}/runtime"
+      env_args+=(SDL_VIDEODRIVER=wayland "XDG_RUNTIME_DIR=${E2E_WORK}/runtime")
+      ;;
+    x11-without-display) env_args+=(SDL_VIDEODRIVER=x11 "DISPLAY=${nowhere}") ;;
     # The texture is read before any window is asked for: its message wins over the display's.
     texture-before-window)
       rm -f "$(dirname "${game}")/stone.png"

@@ -50,6 +50,21 @@ done
 for file in "${expected[@]}"; do
   [[ -f "${root}/${file}" ]] || fail "the package has no /${file}"
 done
+
+# One licence, said alike at the root of the sources, in the copyright file and to software
+# centres: the copyright file's Expat text is LICENSE's word for word, with the same holder.
+sources="$(cd "$(dirname "$0")/../.." && pwd)"
+copyright="${root}/usr/share/doc/rinkado/copyright"
+licence_text="$(awk '/^License: Expat$/ && ++n == 2 { on = 1; next }
+                     on && /^[^ ]/ { exit }
+                     on { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' "${copyright}")"
+[[ -n "${licence_text}" && "${licence_text}" == "$(sed -n '/^Permission/,$p' "${sources}/LICENSE")" ]] ||
+  fail "the Expat text of /usr/share/doc/rinkado/copyright differs from LICENSE"
+holder="$(sed -n 's/^Copyright (c) //p' "${sources}/LICENSE")"
+grep -qx "Copyright: ${holder}" "${copyright}" || fail "the copyright file does not name '${holder}'"
+[[ "$(head -n 1 "${sources}/LICENSE")" == "MIT License" ]] || fail "LICENSE is not the MIT licence"
+grep -q '<project_license>MIT</project_license>' "${root}/usr/share/metainfo/${APP_ID}.metainfo.xml" ||
+  fail "the AppStream file does not state the MIT licence"
 "${root}/usr/games/rinkado" --version | grep -qx "Rinkado ${version}" ||
   fail "the packaged game does not report version ${version}"
 

@@ -33,6 +33,10 @@ TEST(CommandLine, ParsesWholeOptionsAndRefusesTheRest) {
       {"lone dash", {"-"}, false, false, false, false, "unexpected argument '-'."},
       {"stray word after a good option", {"--help", "x"}, false, true, false, false,
        "unexpected argument 'x'."},
+      {"escape sequence in an option, shown as text", {"--x\x1b[2J"}, false, false, false, false,
+       "unknown option '--x\\x1b[2J'."},
+      {"control bytes in a word, shown as text", {"a\tb\rc\x7f"}, false, false, false, false,
+       "unexpected argument 'a\\x09b\\x0dc\\x7f'."},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);

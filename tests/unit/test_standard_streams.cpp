@@ -1,5 +1,6 @@
-// Descriptors 0, 1 and 2 reopened on /dev/null when closed at start, and stderr muted around
-// noisy library start-up. Each case runs in a child process, whose descriptors it may change.
+// Descriptors 0, 1 and 2 reopened on /dev/null when closed at start, stderr muted around noisy
+// library start-up, stdout's write errors caught, and untrusted text shown without its control
+// bytes. Cases that change descriptors run in a child process.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -70,6 +72,67 @@ TEST(QuietStderr, MutesOnlyWhileAliveAndNotWhenDiagnosticsAreAsked) {
       Say(2, "after");
     });
     EXPECT_EQ(result, c.written);
+  }
+}
+
+TEST(FlushStandardOutput, ReportsTextThatNeverArrived) {
+  struct Case {
+    const char* name;
+    const char* target;  // what stdout is redirected to
+    std::size_t bytes;   // written before the flush
+    std::string result;
+  };
+  const Case cases[] = {
+      {"accepted", "/dev/null", 100, "ok"},
+      {"nothing written", "/dev/full", 0, "ok"},
+      {"full device, text still buffered", "/dev/full", 100,
+       "write error: No space left on device"},
+      // More than the buffer holds: the failed write happens inside fputs, before the flush.
+      {"full device, buffer already spilled", "/dev/full", 1 << 20, "write error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string result = RunInChild([&c](int out) {
+      const int target = open(c.target, O_WRONLY);
+      if (target < 0 || dup2(target, 1) != 1) return Say(out, "cannot redirect");
+      std::fputs(std::string(c.bytes, 'x').c_str(), stdout);
+      std::string error;
+      Say(out, app::FlushStandardOutput(&error) ? "ok" : error);
+    });
+    if (c.result == "write error")
+      EXPECT_EQ(result.rfind("write error", 0), 0u) << result;
+    else
+      EXPECT_EQ(result, c.result);
+  }
+}
+
+TEST(VisibleText, EscapesControlBytesAndMalformedUtf8Only) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "--full screen!", "--full screen!"},
+      {"escape sequence", "a\x1b[31mb", "a\\x1b[31mb"},
+      {"C0 controls", std::string("\x01\t\n\r", 4), "\\x01\\x09\\x0a\\x0d"},
+      {"delete", "x\x7f", "x\\x7f"},
+      {"backslash, so that an escape is never ambiguous", "a\\x1b", "a\\\\x1b"},
+      {"well-formed UTF-8 kept", "caf\xc3\xa9 \xe8\xa1\xa8 \xf0\x9f\x8e\xb2",
+       "caf\xc3\xa9 \xe8\xa1\xa8 \xf0\x9f\x8e\xb2"},
+      {"C1 control (CSI) as UTF-8", "\xc2\x9b[2J", "\\xc2\\x9b[2J"},
+      {"C1 control as a raw byte", "\x9b[2J", "\\x9b[2J"},
+      {"stray continuation byte", "a\x80z", "a\\x80z"},
+      {"truncated sequence, then ASCII", "\xe8\xa1z", "\\xe8\\xa1z"},
+      {"sequence cut at the end", "a\xf0\x9f", "a\\xf0\\x9f"},
+      {"overlong form of '/'", "\xc0\xaf", "\\xc0\\xaf"},
+      {"UTF-16 surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"Latin-1 byte", "caf\xe9", "caf\\xe9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(app::VisibleText(c.text), c.shown);
   }
 }
 

@@ -1,0 +1,88 @@
+// Telling a missing or wrong display apart from a video driver that was named but never started.
+#include "app/video_failure.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/standard_streams.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "No display found: run the game from a desktop session (or set DISPLAY).";
+
+std::vector<std::string_view> DriverNames(std::string_view drivers) {
+  std::vector<std::string_view> names;
+  while (!drivers.empty()) {
+    const std::size_t comma = drivers.find(',');
+    const std::string_view name = drivers.substr(0, comma);
+    if (!name.empty()) names.push_back(name);
+    if (comma == std::string_view::npos) break;
+    drivers.remove_prefix(comma + 1);
+  }
+  return names;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The display that is named but cannot be used is said by name, so that a wrong DISPLAY is easy
+// to tell from a missing desktop.
+std::string DisplayFailure(const std::string& display, const std::string& waylandDisplay) {
+  std::string names;
+  for (const std::string* value : {&display, &waylandDisplay}) {
+    if (value->empty()) continue;
+    if (!names.empty()) names += " or ";
+    names += VisibleText(*value);
+  }
+  if (names.empty()) return kNoDisplay;
+  return "The display " + names +
+         " could not be opened: run the game from a desktop session or set DISPLAY to a running "
+         "one.";
+}
+
+}  // namespace
+
+bool DriverRequested(std::string_view drivers, std::string_view driver) {
+  const std::vector<std::string_view> names = DriverNames(drivers);
+  return std::any_of(names.begin(), names.end(),
+                     [driver](std::string_view name) { return SameName(name, driver); });
+}
+
+std::string VideoFailure(const VideoRequest& request, std::span<const std::string> available) {
+  const std::vector<std::string_view> names = DriverNames(request.drivers);
+  if (names.empty()) return DisplayFailure(request.display, request.waylandDisplay);
+
+  std::vector<std::string_view> known;
+  for (std::string_view name : names) {
+    if (std::any_of(available.begin(), available.end(),
+                    [name](const std::string& a) { return SameName(name, a); }))
+      known.push_back(name);
+  }
+  const std::string asked = "'" + VisibleText(request.drivers) + "'";
+  if (known.empty()) {
+    std::string list;
+    for (const std::string& a : available) list += (list.empty() ? "" : ", ") + a;
+    return "SDL_VIDEODRIVER names the video driver " + asked +
+           ", which does not exist here: unset SDL_VIDEODRIVER or set it to one of " + list + ".";
+  }
+  // X11 starts exactly when its display opens: its failure is the display's.
+  if (std::all_of(known.begin(), known.end(),
+                  [](std::string_view n) { return SameName(n, "x11"); }))
+    return DisplayFailure(request.display, "");
+  std::string text = "The video driver " + asked + " named by SDL_VIDEODRIVER could not start: ";
+  if (!request.display.empty())
+    return text + "unset SDL_VIDEODRIVER to play on the display " + VisibleText(request.display) +
+           ".";
+  return text + "unset SDL_VIDEODRIVER, or run the game from a desktop session.";
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// The one sentence for a video start-up that failed: a display that cannot be opened, or a video
+// driver (SDL_VIDEODRIVER) that does not exist or could not start. Pure text, no SDL: the window
+// gathers the facts and the tests give them directly.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// What the environment asked for when the video could not start ("" for an unset variable).
+struct VideoRequest {
+  std::string drivers;         // SDL_VIDEODRIVER: one name, or several separated by commas
+  std::string display;         // DISPLAY
+  std::string waylandDisplay;  // WAYLAND_DISPLAY
+};
+
+// Whether `drivers` (SDL_VIDEODRIVER's value) names `driver`, compared as SDL compares them
+// (case aside).
+bool DriverRequested(std::string_view drivers, std::string_view driver);
+
+// The sentence for a failed start, given the drivers this SDL has (`available`). Only when the
+// drivers asked for could have opened a display does it blame the display.
+std::string VideoFailure(const VideoRequest& request, std::span<const std::string> available);
+
+}  // namespace app

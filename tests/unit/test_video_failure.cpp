@@ -1,0 +1,85 @@
+// The sentence for a video start-up that failed names what actually failed: the display that
+// would not open, or the video driver SDL_VIDEODRIVER asked for, unknown or unable to start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/video_failure.h"
+
+namespace {
+
+const std::vector<std::string> kDrivers = {"x11", "wayland", "offscreen", "dummy"};
+
+TEST(VideoFailure, BlamesTheDisplayOnlyWhenTheDriverCouldHaveOpenedIt) {
+  struct Case {
+    const char* name;
+    app::VideoRequest request;  // SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY
+    std::string sentence;
+  };
+  const std::string unknown =
+      "', which does not exist here: unset SDL_VIDEODRIVER or set it to one of x11, wayland, "
+      "offscreen, dummy.";
+  const Case cases[] = {
+      {"nothing to talk to",
+       {"", "", ""},
+       "No display found: run the game from a desktop session (or set DISPLAY)."},
+      {"X display that does not answer",
+       {"", ":7", ""},
+       "The display :7 could not be opened: run the game from a desktop session or set DISPLAY "
+       "to a running one."},
+      {"both displays named",
+       {"", ":7", "wayland-1"},
+       "The display :7 or wayland-1 could not be opened: run the game from a desktop session or "
+       "set DISPLAY to a running one."},
+      {"x11 asked for: its failure is the X display's",
+       {"X11", ":7", "wayland-1"},
+       "The display :7 could not be opened: run the game from a desktop session or set DISPLAY "
+       "to a running one."},
+      {"unknown driver, display fine",
+       {"bogus", ":7", ""},
+       "SDL_VIDEODRIVER names the video driver 'bogus" + unknown},
+      {"unknown drivers only",
+       {"bogus,,nothing", "", ""},
+       "SDL_VIDEODRIVER names the video driver 'bogus,,nothing" + unknown},
+      {"escape bytes in the name",
+       {"\x1b[2J", ":7", ""},
+       "SDL_VIDEODRIVER names the video driver '\\x1b[2J" + unknown},
+      {"wayland without a compositor",
+       {"wayland", ":7", ""},
+       "The video driver 'wayland' named by SDL_VIDEODRIVER could not start: unset "
+       "SDL_VIDEODRIVER to play on the display :7."},
+      {"wayland, no X display either",
+       {"wayland", "", ""},
+       "The video driver 'wayland' named by SDL_VIDEODRIVER could not start: unset "
+       "SDL_VIDEODRIVER, or run the game from a desktop session."},
+      {"a known driver among unknown ones",
+       {"bogus,Wayland", ":7", ""},
+       "The video driver 'bogus,Wayland' named by SDL_VIDEODRIVER could not start: unset "
+       "SDL_VIDEODRIVER to play on the display :7."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(app::VideoFailure(c.request, kDrivers), c.sentence);
+  }
+}
+
+TEST(VideoFailure, DriverRequestedReadsTheListAsSdlDoes) {
+  struct Case {
+    const char* drivers;
+    const char* driver;
+    bool requested;
+  };
+  const Case cases[] = {
+      {"offscreen", "offscreen", true},     {"OFFSCREEN", "offscreen", true},
+      {"x11,offscreen", "offscreen", true}, {"offscreen2", "offscreen", false},
+      {"off", "offscreen", false},          {"", "offscreen", false},
+      {"x11", "offscreen", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.drivers) + " / " + c.driver);
+    EXPECT_EQ(app::DriverRequested(c.drivers, c.driver), c.requested);
+  }
+}
+
+}  // namespace
