@@ -36,6 +36,9 @@ CLANG_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
 # The motion probe watches the game as a plain X client: window pixels through shared memory
 # (Xext's MIT-SHM) and pointer input through XTEST.
 PROBE_PACKAGES=(libxext-dev libxtst-dev)
+# The layout check (scripts/check-format.sh): clang-format of the major version the code is laid
+# out with.
+FORMAT_PACKAGES=(clang-format-14)
 # Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
 # the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
@@ -43,7 +46,7 @@ PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}")
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
                "${E2E_TEST_PACKAGES[@]}" "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
-               "${PACKAGE_TEST_PACKAGES[@]}")
+               "${FORMAT_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
 
 usage() {
   echo "usage: $0 [--list] [play|test]" >&2
