@@ -28,7 +28,7 @@ BENCHMARK(BM_SynthesizeAllEffects)->Unit(benchmark::kMillisecond);
 
 void BM_MixBlockAllVoices(benchmark::State& state) {
   const long long atStart = alloc_counter::Count();
-  const std::vector<float> samples = SynthesizeEffect(TSoundEffect::MatchWon, 48000);
+  const std::vector<float> samples = SynthesizeEffect(TSoundEffect::MatchWon, 48000).main;
   if (!CounterIsLive(state, atStart)) return;
   SoundMixer mixer;
   float block[2 * 512];
