@@ -140,15 +140,20 @@ std::vector<float> Hit(int rate, double pitch) {
 
 // ---- Struck notes for the cues and jingles ----
 
-// sin(2 pi turns) from a polynomial: a library sine per partial and sample would take most of
-// the start-up budget. Within 4e-6 of the true value, far below anything audible.
+// sin(2 pi turns) from a polynomial, without a branch: a library sine per partial and sample,
+// or one that branches on the quadrant, would take most of the start-up budget. Within 4e-6 of
+// the true value, far below anything audible. Turns must be above -16.
 double SineOfTurns(double turns) {
-  double p = turns - std::floor(turns);
-  if (p >= 0.5) p -= 1;  // -0.5 .. 0.5
-  if (p > 0.25) p = 0.5 - p;
-  if (p < -0.25) p = -0.5 - p;
-  const double x = 2 * kPi * p, x2 = x * x;
-  return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72))));
+  const double shifted = turns + 16.5;
+  const double p =
+      shifted - static_cast<double>(static_cast<long long>(shifted)) - 0.5;  // -0.5 .. 0.5
+  const double r = 0.25 - std::fabs(0.25 - std::fabs(p));  // 0 .. 0.25, same sine as |p|
+  const double x = 2 * kPi * r, x2 = x * x;
+  // Products with constant reciprocals: without fast-math a division stays a division.
+  return std::copysign(
+      x * (1 -
+           x2 * (1.0 / 6) * (1 - x2 * (1.0 / 20) * (1 - x2 * (1.0 / 42) * (1 - x2 * (1.0 / 72))))),
+      p);
 }
 
 // One partial of a note: its frequency as a multiple of the note's, its level and how fast it
@@ -173,6 +178,27 @@ struct Struck {
   double vibratoDepth = 0, vibratoRate = 0, vibratoFrom = 0;
 };
 
+// cos and sin of a phase that advances by a fixed step each sample: one complex product per
+// sample instead of a sine.
+struct Phasor {
+  double c = 1, s = 0, stepC = 1, stepS = 0;
+  void SetStep(double turns) {
+    stepC = std::cos(2 * kPi * turns);
+    stepS = std::sin(2 * kPi * turns);
+  }
+  void Advance() {
+    const double nextC = c * stepC - s * stepS;
+    s = s * stepC + c * stepS;
+    c = nextC;
+  }
+  // Rounding makes the length drift; pulled back to 1 now and then.
+  void Renormalize() {
+    const double g = (3 - (c * c + s * s)) / 2;
+    c *= g;
+    s *= g;
+  }
+};
+
 void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
   const std::size_t first = static_cast<std::size_t>(n.start * rate);
   const std::size_t count = std::min(static_cast<std::size_t>(n.length * rate),
@@ -181,93 +207,158 @@ void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
   const double length = static_cast<double>(count - 1) / rate;
   const double release = std::min(0.030, length / 3);
   const double droopFrom = length * (1 - n.droopShare);
+  const bool bends = n.glideFrom != 1 || n.droopShare > 0 || n.vibratoDepth > 0;
+  // A bending note is retuned every kSegment samples (1.3 ms at 48 kHz), its phase unbroken.
+  constexpr std::size_t kSegment = 64;
   constexpr int kMaxPartials = 8;
   const std::size_t partials = std::min<std::size_t>(n.partials.size(), kMaxPartials);
-  double phase[kMaxPartials] = {}, level[kMaxPartials], fall[kMaxPartials];
+  Phasor partial[kMaxPartials], modulator;
+  double level[kMaxPartials], fall[kMaxPartials];
   for (std::size_t k = 0; k < partials; ++k) {
     level[k] = n.partials[k].level;
     fall[k] = std::exp(-1.0 / (n.partials[k].decay * rate));
   }
-  const double glideFall = std::exp(-1.0 / (n.glideTime * rate));
   const double indexFall = std::exp(-1.0 / (n.fmDecay * rate));
-  double glide = n.glideFrom - 1, index = n.fmIndex, modPhase = 0, vibratoPhase = 0;
+  double index = n.fmIndex;
+  std::size_t upper[kMaxPartials], live = 0;  // the upper partials still heard
+  const double perSample = 1.0 / rate, perAttack = 0.5 / n.attack, perRelease = 0.5 / release;
   for (std::size_t i = 0; i < count; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    double bend = 1 + glide;
-    if (t > droopFrom) bend *= 1 + (n.droopTo - 1) * (t - droopFrom) / (length - droopFrom);
-    if (t > n.vibratoFrom && n.vibratoDepth > 0) {
-      bend *= 1 + n.vibratoDepth * SineOfTurns(vibratoPhase);
-      vibratoPhase += n.vibratoRate / rate;
+    const double t = static_cast<double>(i) * perSample;
+    if (i % kSegment == 0) {
+      if (i == 0 || bends) {
+        const double mid = t + 0.5 * kSegment / rate;
+        double bend = 1 + (n.glideFrom - 1) * std::exp(-mid / n.glideTime);
+        if (mid > droopFrom)
+          bend *= 1 + (n.droopTo - 1) * std::min(1.0, (mid - droopFrom) / (length - droopFrom));
+        if (mid > n.vibratoFrom && n.vibratoDepth > 0)
+          bend *= 1 + n.vibratoDepth * std::sin(2 * kPi * n.vibratoRate * (mid - n.vibratoFrom));
+        const double step = n.pitch * bend / rate;  // turns per sample of the fundamental
+        for (std::size_t k = 0; k < partials; ++k) partial[k].SetStep(n.partials[k].ratio * step);
+        modulator.SetStep(n.fmRatio * step);
+      }
+      for (std::size_t k = 0; k < partials; ++k) partial[k].Renormalize();
+      modulator.Renormalize();
+      // The upper partials die within a fraction of the note: once under -100 dB they are
+      // dropped rather than computed to the end.
+      live = 0;
+      for (std::size_t k = 1; k < partials; ++k)
+        if (level[k] > 1e-5) upper[live++] = k;
     }
-    const double step = n.pitch * bend / rate;  // turns per sample of the fundamental
-    double shape = 1;
-    if (t < n.attack) shape = 0.5 - 0.5 * std::cos(kPi * t / n.attack);
-    if (length - t < release) shape *= 0.5 - 0.5 * std::cos(kPi * (length - t) / release);
-    double wave = 0;
-    if (n.fmIndex > 0) {
-      const double mod = index / (2 * kPi) * SineOfTurns(modPhase);
-      wave += level[0] * SineOfTurns(phase[0] + mod);
-      modPhase += n.fmRatio * step;
+    double shape = 1;  // raised-cosine ends: cos(pi u) = sin(2 pi (u / 2 + 1/4))
+    if (t < n.attack) shape = 0.5 - 0.5 * SineOfTurns(t * perAttack + 0.25);
+    if (length - t < release) shape *= 0.5 - 0.5 * SineOfTurns((length - t) * perRelease + 0.25);
+    // The fundamental, its phase pushed by the modulator: sin(a + x) = sin a cos x + cos a sin x,
+    // with x at most the index (a little over 2), where short series are within 3e-5. Once the
+    // index is down to 0.01 its sidebands are 46 dB under the note and the plain tone goes on.
+    double wave;
+    if (index > 0.01) {
+      const double x = index * modulator.s, x2 = x * x;
+      const double cosX =
+          1 - x2 * (1.0 / 2) *
+                  (1 - x2 * (1.0 / 12) *
+                           (1 - x2 * (1.0 / 30) *
+                                    (1 - x2 * (1.0 / 56) *
+                                             (1 - x2 * (1.0 / 90) * (1 - x2 * (1.0 / 132))))));
+      const double sinX =
+          x * (1 - x2 * (1.0 / 6) *
+                       (1 - x2 * (1.0 / 20) *
+                                (1 - x2 * (1.0 / 42) *
+                                         (1 - x2 * (1.0 / 72) * (1 - x2 * (1.0 / 110))))));
+      wave = level[0] * (partial[0].s * cosX + partial[0].c * sinX);
       index *= indexFall;
     } else {
-      wave += level[0] * SineOfTurns(phase[0]);
+      wave = level[0] * partial[0].s;
     }
-    for (std::size_t k = 1; k < partials; ++k) wave += level[k] * SineOfTurns(phase[k]);
-    for (std::size_t k = 0; k < partials; ++k) {
-      phase[k] += n.partials[k].ratio * step;
+    partial[0].Advance();
+    level[0] *= fall[0];
+    for (std::size_t j = 0; j < live; ++j) {
+      const std::size_t k = upper[j];
+      wave += level[k] * partial[k].s;
+      partial[k].Advance();
       level[k] *= fall[k];
     }
+    modulator.Advance();
     out[first + i] += static_cast<float>(wave * shape);
-    glide *= glideFall;
   }
 }
 
-// A room's short answer to the dry sound: three damped feedback echoes and a diffusing
-// all-pass (a small Schroeder reverberator), with delays of its own for each side so that the
-// two sides differ and sound wide. Fades to zero over its last 40 ms.
-std::vector<float> Tail(const std::vector<float>& dry, int rate, const double (&echoMs)[3],
-                        double diffuseMs, double ringSeconds) {
-  std::vector<float> out(dry.size(), 0.0f);
-  for (double ms : echoMs) {
-    const std::size_t delay = static_cast<std::size_t>(ms * 0.001 * rate);
+// A room's short answer to the dry sound: for each side three damped feedback echoes and a
+// diffusing all-pass (a small Schroeder reverberator), the sides with delays of their own so
+// that they differ and sound wide. The room runs at half the rate (its echoes are dull: there is
+// nothing up there to lose) and is brought back up by interpolation; both sides fade to zero
+// over their last 40 ms.
+struct Room {
+  double echoMs[3];
+  double diffuseMs;
+};
+
+void AddTails(TEffectSamples& s, int rate, const Room (&sides)[2], double ringSeconds, double wet) {
+  const std::size_t size = s.main.size(), half = size / 2 + 1;
+  const double halfRate = rate / 2.0;
+  std::vector<float> in(half, 0.0f);
+  for (std::size_t i = 0; i + 1 < size; i += 2) in[i / 2] = 0.5f * (s.main[i] + s.main[i + 1]);
+  // The six echoes run side by side in one pass: their damping filters are independent chains.
+  constexpr int kEchoes = 6;
+  std::vector<float> loop[kEchoes],
+      wetHalf[2] = {std::vector<float>(half), std::vector<float>(half)};
+  std::size_t delay[kEchoes], at[kEchoes] = {};
+  float feedback[kEchoes], damped[kEchoes] = {};
+  for (int e = 0; e < kEchoes; ++e) {
+    const double ms = sides[e / 3].echoMs[e % 3];
+    delay[e] = static_cast<std::size_t>(ms * 0.001 * halfRate);
+    loop[e].assign(delay[e], 0.0f);
     // Each pass round the loop loses the share that makes it die by 60 dB in ringSeconds.
-    const double feedback = std::pow(10.0, -3.0 * ms * 0.001 / ringSeconds);
-    std::vector<float> loop(delay, 0.0f);
-    double damped = 0;
-    for (std::size_t i = 0, at = 0; i < out.size(); ++i) {
-      const double echo = loop[at];
-      damped += 0.35 * (echo - damped);  // highs die faster in a room
-      loop[at] = static_cast<float>(dry[i] + feedback * damped);
-      out[i] += static_cast<float>(echo / 3);
-      if (++at == delay) at = 0;
+    feedback[e] = static_cast<float>(std::pow(10.0, -3.0 * ms * 0.001 / ringSeconds));
+  }
+  const float share = static_cast<float>(wet / 3);
+  for (std::size_t i = 0; i < half; ++i) {
+    float sum[2] = {0, 0};
+    for (int e = 0; e < kEchoes; ++e) {
+      float& slot = loop[e][at[e]];
+      const float echo = slot;
+      damped[e] += 0.5f * (echo - damped[e]);  // highs die faster in a room
+      slot = in[i] + feedback[e] * damped[e];
+      sum[e / 3] += echo;
+      if (++at[e] == delay[e]) at[e] = 0;
     }
+    wetHalf[0][i] = sum[0] * share;
+    wetHalf[1][i] = sum[1] * share;
   }
-  const std::size_t delay = static_cast<std::size_t>(diffuseMs * 0.001 * rate);
-  std::vector<float> line(delay, 0.0f);
-  constexpr double kDiffuse = 0.6;
-  for (std::size_t i = 0, at = 0; i < out.size(); ++i) {
-    const double in = out[i], held = line[at];
-    const double v = in + kDiffuse * held;
-    out[i] = static_cast<float>(held - kDiffuse * v);
-    line[at] = static_cast<float>(v);
-    if (++at == delay) at = 0;
+  std::vector<float>* outs[2] = {&s.tailLeft, &s.tailRight};
+  const std::size_t fade = std::min(size, static_cast<std::size_t>(0.040 * rate));
+  for (int side = 0; side < 2; ++side) {
+    std::vector<float>& w = wetHalf[side];
+    const std::size_t diffuse = static_cast<std::size_t>(sides[side].diffuseMs * 0.001 * halfRate);
+    std::vector<float> line(diffuse, 0.0f);
+    constexpr float kDiffuse = 0.6f;
+    for (std::size_t i = 0, k = 0; i < half; ++i) {
+      const float held = line[k];
+      const float v = w[i] + kDiffuse * held;
+      w[i] = held - kDiffuse * v;
+      line[k] = v;
+      if (++k == diffuse) k = 0;
+    }
+    std::vector<float>& out = *outs[side];
+    out.resize(size);
+    for (std::size_t i = 0; i < size; ++i)
+      out[i] = i % 2 == 0 ? w[i / 2] : 0.5f * (w[i / 2] + w[i / 2 + 1]);
+    for (std::size_t i = 0; i < fade; ++i)
+      out[size - 1 - i] *=
+          static_cast<float>(0.5 - 0.5 * SineOfTurns(0.5 * static_cast<double>(i) / fade + 0.25));
   }
-  const std::size_t fade = std::min(out.size(), static_cast<std::size_t>(0.040 * rate));
-  for (std::size_t i = 0; i < fade; ++i)
-    out[out.size() - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(kPi * i / fade));
-  return out;
 }
 
 // The loudness of a cue as heard: the RMS of its loudest 100 ms, main sound and tail together.
 double Loudness(const TEffectSamples& s, int rate) {
   const std::size_t window = static_cast<std::size_t>(0.1 * rate);
-  double sum = 0, most = 0;
-  std::vector<double> squares(s.main.size());
-  for (std::size_t i = 0; i < s.main.size(); ++i) {
+  auto heard = [&](std::size_t i) {
     const double v = s.main[i] + 0.5 * (s.tailLeft[i] + s.tailRight[i]);
-    squares[i] = v * v;
-    sum += squares[i];
-    if (i >= window) sum -= squares[i - window];
+    return v * v;
+  };
+  double sum = 0, most = 0;
+  for (std::size_t i = 0; i < s.main.size(); ++i) {
+    sum += heard(i);
+    if (i >= window) sum -= heard(i - window);
     most = std::max(most, sum);
   }
   return std::sqrt(most / static_cast<double>(window));
@@ -281,10 +372,7 @@ TEffectSamples Cue(int rate, double seconds, const std::vector<Struck>& notes, d
   TEffectSamples s;
   s.main = Silence(rate, seconds);
   for (const Struck& n : notes) AddStruck(s.main, rate, n);
-  s.tailLeft = Tail(s.main, rate, {29.7, 37.1, 41.1}, 5.0, 0.7);
-  s.tailRight = Tail(s.main, rate, {31.3, 35.9, 43.7}, 3.7, 0.7);
-  for (float& v : s.tailLeft) v *= static_cast<float>(wet);
-  for (float& v : s.tailRight) v *= static_cast<float>(wet);
+  AddTails(s, rate, {{{29.7, 37.1, 41.1}, 5.0}, {{31.3, 35.9, 43.7}, 3.7}}, 0.7, wet);
   const float scale = static_cast<float>(kCueLoudness / Loudness(s, rate));
   for (auto* part : {&s.main, &s.tailLeft, &s.tailRight})
     for (float& v : *part) v *= scale;
@@ -365,19 +453,15 @@ TEffectSamples SynthesizeEffect(TSoundEffect effect, int rate) {
       // A rising arpeggio that lands on a ringing chord, its top octave shimmering.
       Struck like{0, 0, 0, 0.003, Bright(0.22), 2, 2.0, 0.06};
       auto notes = Line({kC5, kE5, kG5, kC6}, 0.15, 0.62, like);
-      for (double pitch : {kE5, kG5}) {
-        Struck held = like;
-        held.start = 0.45;
-        held.length = 0.62;
-        held.pitch = pitch;
-        held.partials = {{1, 0.35, 0.30}, {2, 0.10, 0.12}, {1.003, 0.12, 0.30}};
-        notes.push_back(held);
-      }
+      // The chord's E5 and G5 ring under the last note, the G5 doubled a hair sharp so that
+      // the two beat slowly.
+      for (double ratio : {kE5 / kC6, kG5 / kC6, 1.003 * kG5 / kC6})
+        notes.back().partials.push_back({ratio, 0.3, 0.30});
       return Cue(rate, 1.25, notes, 0.28);
     }
     case TSoundEffect::MatchLost: {
       // A falling chromatic line, dull and slow, the last note wavering and sinking.
-      Struck like{0, 0, 0, 0.015, Hollow(0.30), 1, 0.5, 0.10};
+      Struck like{0, 0, 0, 0.015, Hollow(0.30), 1, 0.9, 0.05};
       like.vibratoDepth = 0.008;
       like.vibratoRate = 5.5;
       like.vibratoFrom = 0.15;

@@ -139,16 +139,20 @@ TEST(SoundMixer, FadeOutAll) {
   const auto before = MixFrames(mixer, 1000);
   EXPECT_EQ(before[2 * 999], 0.5f);
   mixer.FadeOutAll();
+  auto fading = MixFrames(mixer, 100);
   mixer.FadeOutAll();  // a second call does not restart the ramp
-  const auto fading = MixFrames(mixer, kLate + SoundMixer::kFadeFrames + 50);
+  const auto rest = MixFrames(mixer, kLate + SoundMixer::kFadeFrames);
+  fading.insert(fading.end(), rest.begin(), rest.end());
   float last = 0.5f;
-  for (int i = 0; i < kLate + SoundMixer::kFadeFrames + 50; ++i) {
+  for (int i = 0; i < kLate + SoundMixer::kFadeFrames + 100; ++i) {
     const float v = fading[2 * i];
     ASSERT_LE(v, last) << i;
     ASSERT_LE(last - v, 0.5f / SoundMixer::kFadeFrames + 1e-6f) << i;
+    if (i >= kLate + SoundMixer::kFadeFrames) {
+      ASSERT_EQ(v, 0.0f) << i;
+    }
     last = v;
   }
-  EXPECT_EQ(last, 0.0f);
   EXPECT_EQ(mixer.Playing(), 0);
   mixer.Start(held.data(), held.size(), {1, 1});
   const auto after = MixFrames(mixer, kLate + 10);
