@@ -212,7 +212,7 @@ void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
   constexpr std::size_t kSegment = 64;
   constexpr int kMaxPartials = 8;
   const std::size_t partials = std::min<std::size_t>(n.partials.size(), kMaxPartials);
-  Phasor partial[kMaxPartials], modulator;
+  Phasor partial[kMaxPartials], modulator;  // partial[0]: see carrier
   double level[kMaxPartials], fall[kMaxPartials];
   for (std::size_t k = 0; k < partials; ++k) {
     level[k] = n.partials[k].level;
@@ -221,6 +221,9 @@ void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
   const double indexFall = std::exp(-1.0 / (n.fmDecay * rate));
   double index = n.fmIndex;
   std::size_t upper[kMaxPartials], live = 0;  // the upper partials still heard
+  // The fundamental as heard, its phase pushed by the modulator (`pushed`, radians).
+  Phasor carrier;
+  double pushed = 0;
   const double perSample = 1.0 / rate, perAttack = 0.5 / n.attack, perRelease = 0.5 / release;
   for (std::size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) * perSample;
@@ -233,11 +236,13 @@ void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
         if (mid > n.vibratoFrom && n.vibratoDepth > 0)
           bend *= 1 + n.vibratoDepth * std::sin(2 * kPi * n.vibratoRate * (mid - n.vibratoFrom));
         const double step = n.pitch * bend / rate;  // turns per sample of the fundamental
-        for (std::size_t k = 0; k < partials; ++k) partial[k].SetStep(n.partials[k].ratio * step);
+        carrier.SetStep(n.partials[0].ratio * step);
+        for (std::size_t k = 1; k < partials; ++k) partial[k].SetStep(n.partials[k].ratio * step);
         modulator.SetStep(n.fmRatio * step);
       }
-      for (std::size_t k = 0; k < partials; ++k) partial[k].Renormalize();
+      for (std::size_t k = 1; k < partials; ++k) partial[k].Renormalize();
       modulator.Renormalize();
+      carrier.Renormalize();
       // The upper partials die within a fraction of the note: once under -100 dB they are
       // dropped rather than computed to the end.
       live = 0;
@@ -247,29 +252,24 @@ void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
     double shape = 1;  // raised-cosine ends: cos(pi u) = sin(2 pi (u / 2 + 1/4))
     if (t < n.attack) shape = 0.5 - 0.5 * SineOfTurns(t * perAttack + 0.25);
     if (length - t < release) shape *= 0.5 - 0.5 * SineOfTurns((length - t) * perRelease + 0.25);
-    // The fundamental, its phase pushed by the modulator: sin(a + x) = sin a cos x + cos a sin x,
-    // with x at most the index (a little over 2), where short series are within 3e-5. Once the
-    // index is down to 0.01 its sidebands are 46 dB under the note and the plain tone goes on.
-    double wave;
+    // The fundamental, its phase pushed by the modulator by index * sin(modulator): the push
+    // changes by at most a few tenths of a radian from one sample to the next, so the carrier
+    // turns by its own step times e^(i change), the latter from short series (within 1e-7).
+    // Once the index is down to 0.01 its sidebands are 46 dB under the note and the plain tone
+    // goes on.
     if (index > 0.01) {
-      const double x = index * modulator.s, x2 = x * x;
-      const double cosX =
-          1 - x2 * (1.0 / 2) *
-                  (1 - x2 * (1.0 / 12) *
-                           (1 - x2 * (1.0 / 30) *
-                                    (1 - x2 * (1.0 / 56) *
-                                             (1 - x2 * (1.0 / 90) * (1 - x2 * (1.0 / 132))))));
-      const double sinX =
-          x * (1 - x2 * (1.0 / 6) *
-                       (1 - x2 * (1.0 / 20) *
-                                (1 - x2 * (1.0 / 42) *
-                                         (1 - x2 * (1.0 / 72) * (1 - x2 * (1.0 / 110))))));
-      wave = level[0] * (partial[0].s * cosX + partial[0].c * sinX);
+      const double push = index * modulator.s, change = push - pushed, c2 = change * change;
+      const double turnC = 1 - c2 * 0.5 * (1 - c2 * (1.0 / 12) * (1 - c2 * (1.0 / 30)));
+      const double turnS =
+          change * (1 - c2 * (1.0 / 6) * (1 - c2 * (1.0 / 20) * (1 - c2 * (1.0 / 42))));
+      const double nextC = carrier.c * turnC - carrier.s * turnS;
+      carrier.s = carrier.s * turnC + carrier.c * turnS;
+      carrier.c = nextC;
+      pushed = push;
       index *= indexFall;
-    } else {
-      wave = level[0] * partial[0].s;
     }
-    partial[0].Advance();
+    double wave = level[0] * carrier.s;
+    carrier.Advance();
     level[0] *= fall[0];
     for (std::size_t j = 0; j < live; ++j) {
       const std::size_t k = upper[j];
@@ -284,54 +284,54 @@ void AddStruck(std::vector<float>& out, int rate, const Struck& n) {
 
 // A room's short answer to the dry sound: for each side three damped feedback echoes and a
 // diffusing all-pass (a small Schroeder reverberator), the sides with delays of their own so
-// that they differ and sound wide. The room runs at half the rate (its echoes are dull: there is
-// nothing up there to lose) and is brought back up by interpolation; both sides fade to zero
-// over their last 40 ms.
+// that they differ and sound wide. The room runs at a quarter of the rate (its echoes are dull:
+// there is little up there to lose, and it is a quiet layer) and is brought back up by
+// interpolation; both sides fade to zero over their last 40 ms.
 struct Room {
   double echoMs[3];
   double diffuseMs;
 };
 
 void AddTails(TEffectSamples& s, int rate, const Room (&sides)[2], double ringSeconds, double wet) {
-  const std::size_t size = s.main.size(), half = size / 2 + 1;
-  const double halfRate = rate / 2.0;
-  std::vector<float> in(half, 0.0f);
-  for (std::size_t i = 0; i + 1 < size; i += 2) in[i / 2] = 0.5f * (s.main[i] + s.main[i + 1]);
+  constexpr std::size_t kDown = 4;
+  const std::size_t size = s.main.size(), few = size / kDown + 2;
+  const double fewRate = static_cast<double>(rate) / kDown;
+  std::vector<float> in(few, 0.0f);
+  for (std::size_t i = 0; i < size; ++i) in[i / kDown] += s.main[i] * (1.0f / kDown);
   // The six echoes run side by side in one pass: their damping filters are independent chains.
   constexpr int kEchoes = 6;
-  std::vector<float> loop[kEchoes],
-      wetHalf[2] = {std::vector<float>(half), std::vector<float>(half)};
+  std::vector<float> loop[kEchoes], wetFew[2] = {std::vector<float>(few), std::vector<float>(few)};
   std::size_t delay[kEchoes], at[kEchoes] = {};
   float feedback[kEchoes], damped[kEchoes] = {};
   for (int e = 0; e < kEchoes; ++e) {
     const double ms = sides[e / 3].echoMs[e % 3];
-    delay[e] = static_cast<std::size_t>(ms * 0.001 * halfRate);
+    delay[e] = static_cast<std::size_t>(ms * 0.001 * fewRate);
     loop[e].assign(delay[e], 0.0f);
     // Each pass round the loop loses the share that makes it die by 60 dB in ringSeconds.
     feedback[e] = static_cast<float>(std::pow(10.0, -3.0 * ms * 0.001 / ringSeconds));
   }
   const float share = static_cast<float>(wet / 3);
-  for (std::size_t i = 0; i < half; ++i) {
+  for (std::size_t i = 0; i < few; ++i) {
     float sum[2] = {0, 0};
     for (int e = 0; e < kEchoes; ++e) {
       float& slot = loop[e][at[e]];
       const float echo = slot;
-      damped[e] += 0.5f * (echo - damped[e]);  // highs die faster in a room
+      damped[e] += 0.7f * (echo - damped[e]);  // highs die faster in a room
       slot = in[i] + feedback[e] * damped[e];
       sum[e / 3] += echo;
       if (++at[e] == delay[e]) at[e] = 0;
     }
-    wetHalf[0][i] = sum[0] * share;
-    wetHalf[1][i] = sum[1] * share;
+    wetFew[0][i] = sum[0] * share;
+    wetFew[1][i] = sum[1] * share;
   }
   std::vector<float>* outs[2] = {&s.tailLeft, &s.tailRight};
   const std::size_t fade = std::min(size, static_cast<std::size_t>(0.040 * rate));
   for (int side = 0; side < 2; ++side) {
-    std::vector<float>& w = wetHalf[side];
-    const std::size_t diffuse = static_cast<std::size_t>(sides[side].diffuseMs * 0.001 * halfRate);
+    std::vector<float>& w = wetFew[side];
+    const std::size_t diffuse = static_cast<std::size_t>(sides[side].diffuseMs * 0.001 * fewRate);
     std::vector<float> line(diffuse, 0.0f);
     constexpr float kDiffuse = 0.6f;
-    for (std::size_t i = 0, k = 0; i < half; ++i) {
+    for (std::size_t i = 0, k = 0; i < few; ++i) {
       const float held = line[k];
       const float v = w[i] + kDiffuse * held;
       w[i] = held - kDiffuse * v;
@@ -340,8 +340,10 @@ void AddTails(TEffectSamples& s, int rate, const Room (&sides)[2], double ringSe
     }
     std::vector<float>& out = *outs[side];
     out.resize(size);
-    for (std::size_t i = 0; i < size; ++i)
-      out[i] = i % 2 == 0 ? w[i / 2] : 0.5f * (w[i / 2] + w[i / 2 + 1]);
+    for (std::size_t i = 0; i < size; ++i) {
+      const float along = static_cast<float>(i % kDown) * (1.0f / kDown);
+      out[i] = w[i / kDown] + along * (w[i / kDown + 1] - w[i / kDown]);
+    }
     for (std::size_t i = 0; i < fade; ++i)
       out[size - 1 - i] *=
           static_cast<float>(0.5 - 0.5 * SineOfTurns(0.5 * static_cast<double>(i) / fade + 0.25));
