@@ -367,7 +367,7 @@ double Loudness(const TEffectSamples& s, int rate) {
 }
 
 // Every cue and jingle at this loudness, so that none stands out from the others.
-constexpr double kCueLoudness = 0.17;
+constexpr double kCueLoudness = 0.2;
 
 // The cue from its notes: `seconds` long in all, its tail `wet` times the dry level.
 TEffectSamples Cue(int rate, double seconds, const std::vector<Struck>& notes, double wet) {
