@@ -340,30 +340,32 @@ void AddTails(TEffectSamples& s, int rate, const Room (&sides)[2], double ringSe
     }
     std::vector<float>& out = *outs[side];
     out.resize(size);
-    for (std::size_t i = 0; i < size; ++i) {
-      const float along = static_cast<float>(i % kDown) * (1.0f / kDown);
-      out[i] = w[i / kDown] + along * (w[i / kDown + 1] - w[i / kDown]);
-    }
+    for (std::size_t j = 0, i = 0; i < size; ++j)
+      for (std::size_t r = 0; r < kDown && i < size; ++r, ++i)
+        out[i] = w[j] + static_cast<float>(r) * (1.0f / kDown) * (w[j + 1] - w[j]);
     for (std::size_t i = 0; i < fade; ++i)
       out[size - 1 - i] *=
           static_cast<float>(0.5 - 0.5 * SineOfTurns(0.5 * static_cast<double>(i) / fade + 0.25));
   }
 }
 
-// The loudness of a cue as heard: the RMS of its loudest 100 ms, main sound and tail together.
+// The loudness of a cue as heard: the RMS of its loudest 100 ms (to the nearest 10 ms), main
+// sound and tail together.
 double Loudness(const TEffectSamples& s, int rate) {
-  const std::size_t window = static_cast<std::size_t>(0.1 * rate);
-  auto heard = [&](std::size_t i) {
-    const double v = s.main[i] + 0.5 * (s.tailLeft[i] + s.tailRight[i]);
-    return v * v;
-  };
-  double sum = 0, most = 0;
-  for (std::size_t i = 0; i < s.main.size(); ++i) {
-    sum += heard(i);
-    if (i >= window) sum -= heard(i - window);
+  const std::size_t block = static_cast<std::size_t>(0.01 * rate);
+  constexpr std::size_t kBlocks = 10;
+  double blocks[kBlocks] = {}, sum = 0, most = 0;
+  for (std::size_t start = 0, b = 0; start < s.main.size(); start += block, ++b) {
+    double energy = 0;
+    for (std::size_t i = start; i < std::min(start + block, s.main.size()); ++i) {
+      const double v = s.main[i] + 0.5 * (s.tailLeft[i] + s.tailRight[i]);
+      energy += v * v;
+    }
+    sum += energy - blocks[b % kBlocks];
+    blocks[b % kBlocks] = energy;
     most = std::max(most, sum);
   }
-  return std::sqrt(most / static_cast<double>(window));
+  return std::sqrt(most / static_cast<double>(block * kBlocks));
 }
 
 // Every cue and jingle at this loudness, so that none stands out from the others.
