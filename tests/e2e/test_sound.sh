@@ -71,7 +71,9 @@ read -r peak count quiet windows clamped _ <<<"$(bursts "${E2E_WORK}/sound.raw")
 note "with sound: peak ${peak}, ${count} bursts, ${quiet} of ${windows} windows quiet, ${clamped} clamped"
 ((windows >= 100)) || fail "only ${windows} windows of 50 ms were written in six seconds of play"
 ((count >= 3)) || fail "${count} bursts of sound in a match with a goal every 1.1 s"
-((quiet >= windows / 3)) || fail "sound nearly all the time (${quiet} of ${windows} windows quiet)"
+# At this speed a goal cue, its tail and the next serve fill most of each point; a voice that
+# never ended would leave no quiet at all.
+((quiet >= windows / 5)) || fail "sound nearly all the time (${quiet} of ${windows} windows quiet)"
 awk -v p="${peak}" 'BEGIN { exit !(p > 0.1 && p <= 1.0) }' || fail "peak level ${peak}"
 ((clamped == 0)) || fail "${clamped} samples at full scale"
 
