@@ -1,4 +1,4 @@
-// SDL's audio device, the lock that keeps the loop's Play and the callback's Mix apart, and mute.
+// SDL's audio device and the lock that keeps the loop's Play and the callback's Render apart.
 // SDL's own device and a tiny mixer rather than SDL2_mixer: mixing a few mono buffers with a pan
 // is twenty lines here, where SDL2_mixer would add a package, chunk bookkeeping and its own
 // panning effect, and still need the same start-up synthesis.
@@ -7,8 +7,6 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <utility>
 
 namespace app {
 
@@ -52,66 +50,34 @@ bool SdlSound::Open() {
   if (device_) return true;
   const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{};
+  SDL_AudioSpec want{}, got{};
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = kBlockFrames;
   want.callback = &SdlSound::Callback;
   want.userdata = this;
-  // No changes allowed: SDL converts to whatever the device wants, so the mixer's format and
-  // the effects' rate are fixed.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  // SDL converts format, rate and channels to whatever the device wants, so the mixer's format
+  // and the effects' rate are fixed; the block may change to the device's own period (the
+  // mixer takes any length), which then shows in Opened().
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  opened_ = {driver ? driver : "", got.freq, got.samples};
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
-void SdlSound::SetMuted(bool muted) {
-  muted_ = muted;
-  if (muted) StopAll();
-}
-
-void SdlSound::StopAll() {
-  if (!device_) return;
-  SDL_LockAudioDevice(device_);
-  mixer_.StopAll();
-  SDL_UnlockAudioDevice(device_);
-}
-
-platform::TSampleId SdlSound::AddSample(std::vector<float> samples) {
-  samples_.push_back(std::move(samples));
-  return static_cast<platform::TSampleId>(samples_.size() - 1);
-}
-
-void SdlSound::Play(platform::TSampleId sample, float pan, float gain) {
-  const Layer layer{sample, gain};
-  PlayTogether({&layer, 1}, pan);
-}
-
-void SdlSound::PlayTogether(std::span<const Layer> layers, float pan) {
-  if (!device_ || muted_) return;
-  const audio::StereoGain ears = audio::PanGain(pan);
-  // Held for a voice's few words, never while mixing a block; one hold for all the layers, so
-  // that the callback cannot start a block between them.
-  SDL_LockAudioDevice(device_);
-  for (const Layer& layer : layers) {
-    if (layer.sample < 0 || static_cast<std::size_t>(layer.sample) >= samples_.size()) continue;
-    const std::vector<float>& samples = samples_[static_cast<std::size_t>(layer.sample)];
-    mixer_.Start(samples.data(), samples.size(),
-                 {ears.left * layer.gain, ears.right * layer.gain});
-  }
-  SDL_UnlockAudioDevice(device_);
-}
+void SdlSound::Lock() { SDL_LockAudioDevice(device_); }
+void SdlSound::Unlock() { SDL_UnlockAudioDevice(device_); }
 
 void SdlSound::Callback(void* self, std::uint8_t* stream, int bytes) {
   // SDL holds the device lock around this call.
-  auto* sound = static_cast<SdlSound*>(self);
-  sound->mixer_.Mix(reinterpret_cast<float*>(stream),
-                    static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
+  static_cast<SdlSound*>(self)->Render(reinterpret_cast<float*>(stream),
+                                       static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
 }
 
 }  // namespace app

@@ -1,24 +1,31 @@
-// app::SdlSound: a sound output on SDL's own audio device: a bank of the samples registered with
-// it, mixed by audio::SoundMixer in SDL's audio callback. Without a device, or when it fails to
-// open, it is silent and says nothing: sound is never a reason for the game not to run.
+// app::SdlSound: the mixed output on SDL's own audio device, mixed in SDL's audio callback
+// under the device's lock. Without a device, or when it fails to open, it is silent and says
+// nothing: sound is never a reason for the game not to run.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
-#include "audio/sound_mixer.h"
-#include "platform/sound.h"
+#include "app/mixed_output.h"
 
 namespace app {
 
-class SdlSound : public platform::TSoundOutput {
+class SdlSound : public MixedOutput {
  public:
   static constexpr int kRate = 48000;
-  // 512 frames at 48 kHz: about 11 ms a block, so an effect starts within the 30 ms that still
-  // feel simultaneous with the puck.
-  static constexpr int kBlockFrames = 512;
+  // 256 frames at 48 kHz: 5.3 ms a block. A sound waits up to a block for the next callback and
+  // then behind the device's queue (two blocks with most drivers), so it leaves within about
+  // 20 ms of its event, well inside the 30 ms that still feel simultaneous with the puck.
+  static constexpr int kBlockFrames = 256;
 
-  SdlSound() = default;
+  // What SDL opened: the driver, the rate and the frames of one callback block.
+  struct Device {
+    std::string driver;
+    int rate = 0;
+    int blockFrames = 0;
+  };
+
+  SdlSound() : MixedOutput(kRate) {}
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -27,27 +34,19 @@ class SdlSound : public platform::TSoundOutput {
   bool Open();
   bool IsOpen() const { return device_ != 0; }
   void Close();
+  // Meaningful while open.
+  const Device& Opened() const { return opened_; }
 
-  // Muting stops what is playing at once and drops what comes until sound is on again.
-  void SetMuted(bool muted);
-  bool Muted() const { return muted_; }
-
-  int SampleRate() const override { return kRate; }
-  // Kept whether or not the device is open; they play only while it is.
-  platform::TSampleId AddSample(std::vector<float> samples) override;
-  void Play(platform::TSampleId sample, float pan, float gain) override;
-  void PlayTogether(std::span<const Layer> layers, float pan) override;
-  void StopAll() override;
+ protected:
+  bool Live() const override { return device_ != 0; }
+  void Lock() override;
+  void Unlock() override;
 
  private:
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   std::uint32_t device_ = 0;
-  bool muted_ = false;
-  audio::SoundMixer mixer_;  // touched under SDL's device lock only
-  // The mixer's voices point into these buffers: a sample is never dropped or changed once added
-  // (growing the bank moves the vectors, not their buffers).
-  std::vector<std::vector<float>> samples_;
+  Device opened_;
 };
 
 }  // namespace app

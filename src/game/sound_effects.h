@@ -22,6 +22,9 @@ inline constexpr int kSoundEffectCount = 9;
 
 class TSoundEffects {
  public:
+  // How far either side of an effect's pan the two sides of its tail play.
+  static constexpr float kTailSpread = 0.35f;
+
   // Synthesizes every effect at the output's rate and registers them with it. The output must
   // outlive this object.
   explicit TSoundEffects(platform::TSoundOutput& output);
@@ -31,7 +34,10 @@ class TSoundEffects {
   void Play(TSoundEffect effect, float pan, float strength);
 
  private:
+  struct Registered {
+    platform::TSampleId main = -1, tailLeft = -1, tailRight = -1;  // -1: no tail
+  };
   platform::TSoundOutput& output_;
-  std::array<platform::TSampleId, kSoundEffectCount> effects_{};
+  std::array<Registered, kSoundEffectCount> effects_{};
   platform::TSampleId cushionAccent_ = -1;
 };

@@ -7,7 +7,15 @@
 
 #include "game/sound_effects.h"
 
-std::vector<float> SynthesizeEffect(TSoundEffect effect, int sampleRate);
+// One effect's samples. The cues and jingles ring on in a short reverberant tail, made twice
+// with different echoes: its two sides play a little left and right of the main sound, which
+// gives them some width. The other effects are dry and their tail sides empty.
+struct TEffectSamples {
+  std::vector<float> main;
+  std::vector<float> tailLeft, tailRight;
+};
+
+TEffectSamples SynthesizeEffect(TSoundEffect effect, int sampleRate);
 
 // The bright crack laid over the cushion's knock, louder the harder the puck hits: a fast puck
 // sounds brighter as well as louder.

@@ -23,13 +23,15 @@ class TSoundOutput {
   // 0 .. 1. An id the output never gave plays nothing. Never blocks, never fails, never
   // allocates, so it may be called from a clock step.
   virtual void Play(TSampleId sample, float pan, float gain) = 0;
-  // Samples layered into one sound: they start on the same frame, never a block apart.
+  // Samples layered into one sound: they start on the same frame, never a block apart. A
+  // layer's spread moves it from the sound's pan (the two sides of a wide tail).
   struct Layer {
     TSampleId sample;
     float gain;
+    float spread = 0;
   };
   virtual void PlayTogether(std::span<const Layer> layers, float pan) {
-    for (const Layer& layer : layers) Play(layer.sample, pan, layer.gain);
+    for (const Layer& layer : layers) Play(layer.sample, pan + layer.spread, layer.gain);
   }
   // Silences everything playing now.
   virtual void StopAll() = 0;

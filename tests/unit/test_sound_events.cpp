@@ -46,9 +46,13 @@ const char* Name(Effect e) {
 const std::vector<std::pair<std::string, std::vector<float>>>& KnownSamples() {
   static const auto known = [] {
     std::vector<std::pair<std::string, std::vector<float>>> made;
-    for (int i = 0; i < kSoundEffectCount; ++i)
-      made.emplace_back(Name(static_cast<Effect>(i)),
-                        SynthesizeEffect(static_cast<Effect>(i), RecordingOutput::kDefaultRate));
+    for (int i = 0; i < kSoundEffectCount; ++i) {
+      TEffectSamples s = SynthesizeEffect(static_cast<Effect>(i), RecordingOutput::kDefaultRate);
+      made.emplace_back(Name(static_cast<Effect>(i)), std::move(s.main));
+      if (s.tailLeft.empty()) continue;
+      made.emplace_back("Tail", std::move(s.tailLeft));
+      made.emplace_back("Tail", std::move(s.tailRight));
+    }
     made.emplace_back("Crack", SynthesizeCushionAccent(RecordingOutput::kDefaultRate));
     return made;
   }();
@@ -72,15 +76,15 @@ class RecordingSound : public RecordingOutput {
     return RecordingOutput::AddSample(std::move(s));
   }
 
-  // What was played, in order. The crack comes with every knock of the cushion; the effect lists
-  // leave it out unless asked.
-  std::vector<Heard> Effects(bool withCrack = false) const {
+  // What was played, in order. The crack comes with every knock of the cushion and the tail's
+  // two sides with every cue; the effect lists leave them out unless asked.
+  std::vector<Heard> Effects(bool withLayers = false) const {
     std::vector<Heard> heard;
     for (const Played& p : played) {
       const std::string name = p.sample >= 0 && p.sample < static_cast<TSampleId>(names_.size())
                                    ? names_[p.sample]
                                    : "?";
-      if (withCrack || name != "Crack") heard.push_back({name, p.pan, p.gain});
+      if (withLayers || (name != "Crack" && name != "Tail")) heard.push_back({name, p.pan, p.gain});
     }
     return heard;
   }
