@@ -118,9 +118,18 @@ void GlPainter::Paint(const FrameRecord& frame, const PixelRect& rect) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
   glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A first scene over the whole rectangle clears it itself: a second clear would be one more
+  // pass over every pixel for a software rasteriser.
+  const FrameOp* first = frame.ops.empty() ? nullptr : &frame.ops.front();
+  const bool sceneClears =
+      software_ && first && first->scene &&
+      rect.Intersection({first->view.x, first->view.y, first->view.x + first->view.width,
+                         first->view.y + first->view.height}) == rect;
+  if (!sceneClears) {
+    glClearColor(0, 0, 0, 1);
+    Clear(rect);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
@@ -135,6 +144,16 @@ void GlPainter::Paint(const FrameRecord& frame, const PixelRect& rect) {
       Draw2D(op.begin, op.end);
     }
   }
+}
+
+// Colour and depth inside `rect`, with the scissor set to it. Over the whole window a software
+// rasteriser is told so by a clear without the scissor: a scissored one, even one as large as
+// the window, costs it about as much as drawing every pixel.
+void GlPainter::Clear(const PixelRect& rect) {
+  const bool whole = rect == PixelRect{0, 0, drawableW_, drawableH_};
+  if (software_ && whole) glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -157,6 +176,10 @@ void GlPainter::PaintScene(const FrameRecord& frame, const FrameOp& op, const Pi
   const platform::SceneSetup& scene = op.view.setup;
   const SceneView& v = op.view;
   viewProj_ = scene.projection * scene.view;
+  viewMatrix_ = scene.view;
+  // Whether the projection keeps the turn of x into y on screen (a perspective or orthographic
+  // one does) or mirrors it.
+  projectionHand_ = scene.projection[0][0] * scene.projection[1][1];
   const PixelRect clip = rect.Intersection({v.x, v.y, v.x + v.width, v.y + v.height});
   if (clip.Empty()) return;
   glViewport(v.x, v.y, v.width, v.height);
@@ -166,7 +189,7 @@ void GlPainter::PaintScene(const FrameRecord& frame, const FrameOp& op, const Pi
   const Rgba clear = Unpack(scene.clearColor);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Clear(clip);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   translucent_.clear();
@@ -224,6 +247,17 @@ void GlPainter::DrawMesh(const SceneDraw& d) {
   else
     glEnable(GL_BLEND);
   glUniform1i(u.textured, texture ? 1 : 0);
+  // A closed solid's faces turned away from the eye lie behind its own nearer faces: a software
+  // rasteriser would shade them for nothing (and shade them in full where they come first).
+  // A mirroring transform turns the winding seen on screen the other way.
+  if (software_ && gpu->closed) {
+    glEnable(GL_CULL_FACE);
+    const glm::mat3 eyeFromModel(viewMatrix_ * d.look.model);
+    const bool mirrored = glm::determinant(eyeFromModel) * projectionHand_ < 0;
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(gpu->vao);
@@ -243,6 +277,7 @@ void GlPainter::DrawMesh(const SceneDraw& d) {
   }
   glBindVertexArray(0);
   glEnable(GL_BLEND);  // lines and the 2D canvas blend
+  glDisable(GL_CULL_FACE);
   RENDER_CHECK_GL("draw mesh");
 }
 

@@ -47,6 +47,7 @@ class GlPainter {
   const GpuCache& Cache() const { return cache_; }
 
  private:
+  void Clear(const PixelRect& rect);
   void PaintScene(const FrameRecord& frame, const FrameOp& op, const PixelRect& rect);
   void SetSceneUniforms(const platform::SceneSetup& scene);
   void Draw(const SceneDraw& draw);
@@ -68,6 +69,8 @@ class GlPainter {
   bool overlayCached_ = false;
   // The scene being painted.
   glm::mat4 viewProj_{1};
+  glm::mat4 viewMatrix_{1};
+  float projectionHand_ = 1;
   std::vector<const SceneDraw*> translucent_;
 
   // The 2D batch: one interleaved vertex buffer, quads indexed 0-1-2, 0-2-3, and the glyph

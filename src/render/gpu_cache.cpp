@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "render/closed_mesh.h"
 #include "render/mip_chain.h"
 #include "render/shader.h"
 
@@ -56,6 +57,7 @@ const GpuCache::MeshUpload* GpuCache::Mesh(const core::Mesh& mesh) {
   glBindVertexArray(0);
   gpu.stamp = mesh.Stamp();
   gpu.indexCount = mesh.indices.size();
+  gpu.closed = software_ && IsClosedOutward(mesh);
   RENDER_CHECK_GL("upload mesh");
   return &gpu;
 }

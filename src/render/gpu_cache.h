@@ -24,6 +24,9 @@ class GpuCache : private core::GpuReleaseSink {
     unsigned int vao = 0, vbo = 0, ibo = 0;
     std::uint64_t stamp = 0;  // 0: nothing uploaded yet
     std::size_t indexCount = 0;
+    // A closed solid wound counter-clockwise from outside (closed_mesh.h); only worked out for
+    // a software rasteriser, which alone skips the faces turned away.
+    bool closed = false;
   };
   // GL objects made and not yet deleted (those of dead objects count until DeleteDead).
   struct Counts {
@@ -37,7 +40,8 @@ class GpuCache : private core::GpuReleaseSink {
   GpuCache(const GpuCache&) = delete;
   GpuCache& operator=(const GpuCache&) = delete;
 
-  // A software rasteriser samples one mip level only: blending two doubles its texture work.
+  // A software rasteriser samples one mip level only: blending two doubles its texture work;
+  // and it is told which meshes are closed solids.
   void SetSoftware(bool software) { software_ = software; }
 
   // The mesh's upload as it is now; null for a mesh with nothing to draw. Needs the context.
