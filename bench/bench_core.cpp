@@ -22,8 +22,8 @@ using testing_support::RecordingContext;
 
 namespace {
 
-TFloatAnimation* Looping(TObject& parent, const char* path, float start, float stop,
-                         float duration, TInterpolationType interpolation) {
+TFloatAnimation* Looping(TObject& parent, const char* path, float start, float stop, float duration,
+                         TInterpolationType interpolation) {
   auto* animation = new TFloatAnimation;
   animation->SetParent(&parent);
   animation->SetPropertyName(path);
@@ -42,8 +42,8 @@ void BM_ClockStep(benchmark::State& state) {
   ManualClock clock;
   PlatformScene scene;
   clock.Drive(scene.form.Clock());
-  TFloatAnimation* mainLoop = Looping(*scene.view, "RotationCenter.Y", 0, 1, 0.1f,
-                                      TInterpolationType::Linear);
+  TFloatAnimation* mainLoop =
+      Looping(*scene.view, "RotationCenter.Y", 0, 1, 0.1f, TInterpolationType::Linear);
   mainLoop->Delay = 0.1f;
   mainLoop->OnProcess = [&scene](TObject*) {
     scene.board->RotationAngle.SetZ(scene.board->RotationAngle.Z() + 2);

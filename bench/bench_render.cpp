@@ -38,7 +38,7 @@ struct RenderRig {
   long long matches = 0;
 
   ~RenderRig() {
-    form.reset();   // the scene goes first, as in the program
+    form.reset();  // the scene goes first, as in the program
     clock.reset();
   }
 

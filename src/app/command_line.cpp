@@ -11,8 +11,9 @@ namespace app {
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine* out, std::string* error) {
   for (int i = 1; i < argc; ++i) {
     const char* word = argv[i];
-    const auto match = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                    [word](const OptionSpec& o) { return std::strcmp(o.name, word) == 0; });
+    const auto match =
+        std::find_if(std::begin(kOptions), std::end(kOptions),
+                     [word](const OptionSpec& o) { return std::strcmp(o.name, word) == 0; });
     if (match != std::end(kOptions)) {
       out->*(match->flag) = true;
       continue;

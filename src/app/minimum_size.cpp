@@ -18,7 +18,7 @@ struct Need {
 // What the children of a control need of the area it gives them.
 Need ContentNeed(const platform::TObject& parent) {
   Need need;
-  float strips = 0;        // bottom strips stack up from the bottom edge
+  float strips = 0;         // bottom strips stack up from the bottom edge
   float contentHeight = 0;  // what the rest needs above them
   for (const platform::TObject* child : parent.Children()) {
     const auto* control = dynamic_cast<const platform::TControl*>(child);

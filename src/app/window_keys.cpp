@@ -22,7 +22,7 @@ WindowKeyAction WindowKeyFor(int keycode, int modifiers, bool repeat, bool fulls
     case SDLK_m:
       // Shift is allowed: caps-style typing of M still mutes.
       return ctrl || (modifiers & (KMOD_ALT | KMOD_GUI)) != 0 ? WindowKeyAction::None
-                                                             : WindowKeyAction::ToggleSound;
+                                                              : WindowKeyAction::ToggleSound;
     default:
       return WindowKeyAction::None;
   }

@@ -10,8 +10,9 @@ struct Rgba {
 };
 
 inline Rgba Unpack(platform::TAlphaColor c) {
-  return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 24) & 0xFF) / 255.0f};
+  return {static_cast<float>((c >> 16) & 0xFF) / 255.0f,
+          static_cast<float>((c >> 8) & 0xFF) / 255.0f, static_cast<float>(c & 0xFF) / 255.0f,
+          static_cast<float>((c >> 24) & 0xFF) / 255.0f};
 }
 
 }  // namespace render

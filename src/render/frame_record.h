@@ -50,12 +50,12 @@ struct SceneView {
 
 // One corner of a 2D quad; the fragment shader works out the shape's coverage from it.
 struct Vertex2D {
-  float x, y;           // window units
-  float localX, localY; // from the shape's centre, window units
+  float x, y;            // window units
+  float localX, localY;  // from the shape's centre, window units
   float halfW, halfH, radius, thickness;
-  float r, g, b, a;     // premultiplied
+  float r, g, b, a;  // premultiplied
   float u, v;
-  float kind;           // Shape2D
+  float kind;  // Shape2D
 };
 enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
 
@@ -70,8 +70,8 @@ struct FrameRecord {
   std::vector<FrameOp> ops;
   std::vector<SceneDraw> draws;
   std::vector<Vertex2D> batch;
-  int drawableW = 0, drawableH = 0;    // pixels
-  float windowW = 1, windowH = 1;      // window units the 2D is given in
+  int drawableW = 0, drawableH = 0;  // pixels
+  float windowW = 1, windowH = 1;    // window units the 2D is given in
 
   // Steady frames allocate nothing: the lists keep their room from frame to frame.
   void Begin(int w, int h, float ww, float wh) {

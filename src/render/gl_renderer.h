@@ -123,8 +123,8 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   std::uint32_t ReadPixel(int x, int y);
 
   // The 2D canvas (gl_renderer_2d.cpp).
-  void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind,
-                float radius, float thickness);
+  void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind, float radius,
+                float thickness);
   void AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW, float halfH,
                float radius, float thickness, const float rgba[4], float u0, float v0, float u1,
                float v1, Shape2D kind);

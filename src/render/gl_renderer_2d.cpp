@@ -17,8 +17,8 @@ using platform::TTextAlign;
 // 2D canvas
 
 void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW,
-                         float halfH, float radius, float thickness, const float rgba[4],
-                         float u0, float v0, float u1, float v1, Shape2D kind) {
+                         float halfH, float radius, float thickness, const float rgba[4], float u0,
+                         float v0, float u1, float v1, Shape2D kind) {
   const float k = static_cast<float>(kind);
   const float xs[4] = {x0, x1, x1, x0};
   const float ys[4] = {y0, y0, y1, y1};
@@ -26,7 +26,7 @@ void GlRenderer::AddQuad(float x0, float y0, float x1, float y1, float cx, float
   const float vs[4] = {v0, v0, v1, v1};
   for (int i = 0; i < 4; ++i) {
     frame_.batch.push_back({xs[i], ys[i], xs[i] - cx, ys[i] - cy, halfW, halfH, radius, thickness,
-                      rgba[0], rgba[1], rgba[2], rgba[3], us[i], vs[i], k});
+                            rgba[0], rgba[1], rgba[2], rgba[3], us[i], vs[i], k});
   }
 }
 
@@ -60,8 +60,8 @@ int GlRenderer::PixelSize(float fontSize) const {
   return std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
 }
 
-void GlRenderer::DrawText(std::string_view utf8, const TRectF& r, float fontSize,
-                          TAlphaColor color, TTextAlign horz, TTextAlign vert, bool wordWrap) {
+void GlRenderer::DrawText(std::string_view utf8, const TRectF& r, float fontSize, TAlphaColor color,
+                          TTextAlign horz, TTextAlign vert, bool wordWrap) {
   if (!ready_ || utf8.empty() || (color >> 24) == 0) return;
   // Glyphs are rasterised at device pixels and placed on whole pixels so text stays crisp.
   const int pixelSize = PixelSize(fontSize);

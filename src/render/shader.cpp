@@ -88,7 +88,8 @@ unsigned int BuildProgram(const char* what, const char* vertexSource, const char
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    if (error) *error = std::string("Could not link the ") + what + " shaders: " + InfoLog(program, true);
+    if (error)
+      *error = std::string("Could not link the ") + what + " shaders: " + InfoLog(program, true);
     glDeleteProgram(program);
     return 0;
   }

@@ -49,11 +49,11 @@ struct Image {
 };
 
 inline ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, int tolerance) {
-  if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
-      std::abs(actual.b - expected.b) <= tolerance)
+  if (std::abs(actual.r - expected.r) <= tolerance &&
+      std::abs(actual.g - expected.g) <= tolerance && std::abs(actual.b - expected.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel " << actual << ", expected " << expected
-                                       << " within " << tolerance;
+  return ::testing::AssertionFailure()
+         << "pixel " << actual << ", expected " << expected << " within " << tolerance;
 }
 
 // The paddles' aquamarine, lit or in the shade of the far end: strong green, blue well above red.
@@ -109,7 +109,8 @@ class DrawTest : public ::testing::Test {
     return FrameAt(kWindowW, kWindowH, draw);
   }
   // The same with a window of windowW x windowH units over the drawable (scale = 345/windowW).
-  Image FrameAt(float windowW, float windowH, const std::function<void(render::GlRenderer&)>& draw) {
+  Image FrameAt(float windowW, float windowH,
+                const std::function<void(render::GlRenderer&)>& draw) {
     render::GlRenderer& r = R();
     r.BeginFrame(kWindowW, kWindowH, windowW, windowH);
     draw(r);
@@ -129,8 +130,8 @@ class DrawTest : public ::testing::Test {
     s.clearColor = platform::TAlphaColors::Black;
     s.eye = {0, 0, -5};
     s.view = glm::lookAt(s.eye, glm::vec3(0), glm::vec3(0, -1, 0));
-    s.projection = glm::perspective(glm::radians(45.0f),
-                                    static_cast<float>(kWindowW) / kWindowH, 1.0f, 100.0f);
+    s.projection = glm::perspective(glm::radians(45.0f), static_cast<float>(kWindowW) / kWindowH,
+                                    1.0f, 100.0f);
     s.hasLight = true;
     s.lightDirection = {0, 0, 1};  // from behind the camera, straight onto faces towards it
     s.lightColor = platform::TAlphaColors::White;

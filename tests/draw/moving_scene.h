@@ -32,8 +32,7 @@ struct MovingScene {
     const core::Mesh& cube = platform::UnitCubeMesh();
     r.BeginScene(DrawTest::HandCamera());
     r.DrawMesh(cube, glm::scale(glm::mat4(1), glm::vec3(3, 2, 0.5f)), slab.get(), 1);
-    r.DrawMesh(cube,
-               glm::scale(glm::translate(glm::mat4(1), markerAt), glm::vec3(0.4f)),
+    r.DrawMesh(cube, glm::scale(glm::translate(glm::mat4(1), markerAt), glm::vec3(0.4f)),
                marker.get(), 1);
     const float t = std::abs(std::fmod(static_cast<float>(frame) / 30.0f, 2.0f) - 1.0f);
     glm::mat4 at = glm::translate(glm::mat4(1), glm::vec3(-1.5f + 3 * t, 0.3f, 0.8f - 1.6f * t));
@@ -65,7 +64,8 @@ inline ::testing::AssertionResult SamePicture(const Image& actual, const Image& 
   int differing = 0, largest = 0;
   for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
     int d = 0;
-    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(actual.rgba[i + c] - expected.rgba[i + c]));
+    for (int c = 0; c < 3; ++c)
+      d = std::max(d, std::abs(actual.rgba[i + c] - expected.rgba[i + c]));
     largest = std::max(largest, d);
     if (d > 2) ++differing;
   }

@@ -10,9 +10,9 @@
 #include <epoxy/gl.h>
 
 #include "draw_support.h"
+#include "moving_scene.h"
 #include "platform/unit_meshes.h"
 #include "render/damage.h"
-#include "moving_scene.h"
 
 using namespace draw_testing;
 using render::Damage;
@@ -30,8 +30,9 @@ bool Covers(const Damage& damage, const PixelRect& wanted) {
   // Every pixel of wanted lies in some rectangle (checked pixel by pixel: the cases are small).
   for (int y = wanted.y0; y < wanted.y1; ++y)
     for (int x = wanted.x0; x < wanted.x1; ++x)
-      if (std::none_of(damage.Rects().begin(), damage.Rects().end(),
-                       [&](const PixelRect& r) { return r.Contains({x, y, x + 1, y + 1}); }))
+      if (std::none_of(damage.Rects().begin(), damage.Rects().end(), [&](const PixelRect& r) {
+            return r.Contains({x, y, x + 1, y + 1});
+          }))
         return false;
   return true;
 }
@@ -58,7 +59,9 @@ TEST(Damage, RectanglesCoverWhatWasAddedWithoutPaintingAnyPixelTwice) {
       {"nothing outside the bounds", {{100, 0, 120, 10}, {5, 5, 5, 9}}, 0, 0},
       // The third joins the second; grown, it now reaches the first, which it did not before.
       {"a merge that reaches an earlier one merges again",
-       {{0, 0, 10, 20}, {8, 10, 20, 20}, {8, 0, 20, 10}}, 1, 400},
+       {{0, 0, 10, 20}, {8, 10, 20, 20}, {8, 0, 20, 10}},
+       1,
+       400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

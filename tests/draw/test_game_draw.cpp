@@ -20,7 +20,8 @@ namespace {
 // The coral material over the light grey stone: clearly red, then green, then blue.
 bool CoralOnStone(const Rgb& c) { return c.r > 80 && c.r > c.g * 14 / 10 && c.g > c.b; }
 bool Whitish(const Rgb& c) {
-  return std::min({c.r, c.g, c.b}) > 90 && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40;
+  return std::min({c.r, c.g, c.b}) > 90 &&
+         std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40;
 }
 
 class GameDrawTest : public DrawTest {
@@ -84,8 +85,8 @@ TEST_F(GameDrawTest, PlayShowsPaddlesTableBackgroundAndPanel) {
 
   // The table top just inside its corners (the cushions cover the corners themselves), away
   // from the serving corner the puck starts from.
-  for (TPoint3D corner : {TPoint3D{7.5f, -19.6f, 1.5f}, TPoint3D{-7.5f, 19.6f, 1.5f},
-                          TPoint3D{7.5f, 19.6f, 1.5f}}) {
+  for (TPoint3D corner :
+       {TPoint3D{7.5f, -19.6f, 1.5f}, TPoint3D{-7.5f, 19.6f, 1.5f}, TPoint3D{7.5f, 19.6f, 1.5f}}) {
     SCOPED_TRACE(testing::Message() << "board " << corner.X << ", " << corner.Y);
     EXPECT_TRUE(CoralOnStone(AtBoard(image, corner))) << AtBoard(image, corner);
   }
@@ -106,7 +107,8 @@ TEST_F(GameDrawTest, PlayShowsPaddlesTableBackgroundAndPanel) {
   EXPECT_FALSE(Near(image.At(172, 498), panel, 0)) << "the panel starts at 500";
   int bright = 0;
   for (int y = 505; y < 535; ++y)
-    for (int x = 5; x < 97; ++x) bright += std::min({image.At(x, y).r, image.At(x, y).g, image.At(x, y).b}) > 180;
+    for (int x = 5; x < 97; ++x)
+      bright += std::min({image.At(x, y).r, image.At(x, y).g, image.At(x, y).b}) > 180;
   EXPECT_GT(bright, 30) << "no text on the button";
 }
 
@@ -118,14 +120,16 @@ TEST_F(GameDrawTest, HelpPageCoversTheWholeWindow) {
   const Image image = Paint();
   const Rgb page = image.At(2, 2);
   EXPECT_GT(page.r + page.g + page.b, 0);
-  for (const TPointF p : {TPointF{kWindowW - 3.0f, 2}, TPointF{172.5f, 419}, TPointF{172.5f, 118},
-                          TPointF{2, 520}, TPointF{172, 538}, TPointF{kWindowW - 3.0f, kWindowH - 3.0f}}) {
+  for (const TPointF p :
+       {TPointF{kWindowW - 3.0f, 2}, TPointF{172.5f, 419}, TPointF{172.5f, 118}, TPointF{2, 520},
+        TPointF{172, 538}, TPointF{kWindowW - 3.0f, kWindowH - 3.0f}}) {
     EXPECT_TRUE(Near(image.At(p.X, p.Y), page, 0)) << "at " << p.X << ", " << p.Y;
   }
   // The rules are written near the top.
   int bright = 0;
   for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < kWindowW; ++x) bright += std::min({image.At(x, y).r, image.At(x, y).g, image.At(x, y).b}) > 180;
+    for (int x = 0; x < kWindowW; ++x)
+      bright += std::min({image.At(x, y).r, image.At(x, y).g, image.At(x, y).b}) > 180;
   EXPECT_GT(bright, 50);
 }
 
@@ -142,7 +146,8 @@ TEST_F(GameDrawTest, HalfFadedPuckBlendsWithTheTable) {
   const Rgb half = pixelAt(0.5f);
   EXPECT_TRUE(CoralOnStone(table)) << table;
   EXPECT_TRUE(Whitish(puck)) << puck;
-  EXPECT_TRUE(Near(half, {(table.r + puck.r) / 2, (table.g + puck.g) / 2, (table.b + puck.b) / 2}, 4))
+  EXPECT_TRUE(
+      Near(half, {(table.r + puck.r) / 2, (table.g + puck.g) / 2, (table.b + puck.b) / 2}, 4))
       << "table " << table << " puck " << puck;
 }
 
@@ -153,7 +158,8 @@ TEST_F(GameDrawTest, EndOfMatchMessageIsShown) {
   auto whitishAround = [&](const Image& image) {
     int count = 0;
     for (int y = static_cast<int>(centre.Y) - 25; y < centre.Y + 25; ++y)
-      for (int x = static_cast<int>(centre.X) - 60; x < centre.X + 60; ++x) count += Whitish(image.At(x, y));
+      for (int x = static_cast<int>(centre.X) - 60; x < centre.X + 60; ++x)
+        count += Whitish(image.At(x, y));
     return count;
   };
   F().palet->SetVisible(false);  // the puck may be passing there

@@ -75,7 +75,8 @@ TEST_F(DrawTest, SceneClearsAndDrawsOnlyInsideItsViewRectangle) {
     r.BeginScene(s);
     // A big square that would fill the whole window without the view's clipping.
     auto white = Glowing(0xFFFFFFFF);
-    r.DrawMesh(platform::UnitCubeMesh(), glm::scale(glm::mat4(1), glm::vec3(3, 0.5f, 1)), white.get(), 1);
+    r.DrawMesh(platform::UnitCubeMesh(), glm::scale(glm::mat4(1), glm::vec3(3, 0.5f, 1)),
+               white.get(), 1);
     r.EndScene();
   });
   EXPECT_TRUE(Near(image.At(105, 305), {0, 0, 255}, 0)) << "view's top-left corner";
@@ -104,6 +105,7 @@ struct LightCase {
 };
 
 // Expected values worked out by hand: face normal (0, 0, -1), eye at (0, 0, -5).
+// clang-format off
 const LightCase kLightCases[] = {
     {"diffuse facing the light plus ambient", {0, 0, 1}, 0xFFFFFFFF, 0xFF808080, 0xFF202020, 0,
      0xFF000000, 30, {0xA0, 0xA0, 0xA0}, 2},
@@ -123,6 +125,7 @@ const LightCase kLightCases[] = {
     {"specular highlight from the half vector", {0, 0.6f, 0.8f}, 0xFFFFFFFF, 0xFF000000,
      0xFF000000, 0, 0xFFFFFFFF, 10, {148, 148, 148}, 8},
 };
+// clang-format on
 
 }  // namespace
 
@@ -220,9 +223,9 @@ TEST_F(DrawTest, TextureMultipliesTheLitColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto material = FullyLit(
-        c.diffuse, SolidBitmap(static_cast<std::uint8_t>(c.texel.r), static_cast<std::uint8_t>(c.texel.g),
-                               static_cast<std::uint8_t>(c.texel.b)));
+    const auto material = FullyLit(c.diffuse, SolidBitmap(static_cast<std::uint8_t>(c.texel.r),
+                                                          static_cast<std::uint8_t>(c.texel.g),
+                                                          static_cast<std::uint8_t>(c.texel.b)));
     const Image image = Frame([&](render::GlRenderer& r) {
       r.BeginScene(HandCamera());
       r.DrawMesh(platform::UnitCubeMesh(), glm::mat4(1), material.get(), 1);
@@ -251,8 +254,8 @@ TEST_F(DrawTest, EachCubeFaceCarriesTheWholeImage) {
     for (int dx : {-36, 36}) seen.push_back(image.At(kCx + dx, kCy + dy));
   }
   for (const Rgb& expected : {Rgb{255, 0, 0}, Rgb{0, 255, 0}, Rgb{0, 0, 255}, Rgb{255, 255, 255}}) {
-    const bool found = std::any_of(seen.begin(), seen.end(),
-                                   [&](const Rgb& c) { return Near(c, expected, 12); });
+    const bool found =
+        std::any_of(seen.begin(), seen.end(), [&](const Rgb& c) { return Near(c, expected, 12); });
     EXPECT_TRUE(found) << "missing texel " << expected << "; quarters " << seen[0] << seen[1]
                        << seen[2] << seen[3];
   }
@@ -581,19 +584,34 @@ TEST_F(DrawTest, ShapesCoverExactlyTheirRectangles) {
   } cases[] = {
       {"rectangle: first and last rows and columns, nothing around",
        [&](render::GlRenderer& g) { g.FillRect(r, 0xFFFFFFFF); },
-       {{20, 30, true}, {119, 79, true}, {70, 55, true}, {19, 55, false}, {120, 55, false},
-        {70, 29, false}, {70, 80, false}}},
+       {{20, 30, true},
+        {119, 79, true},
+        {70, 55, true},
+        {19, 55, false},
+        {120, 55, false},
+        {70, 29, false},
+        {70, 80, false}}},
       {"rounded rectangle: corners cut, sides straight",
        [&](render::GlRenderer& g) { g.FillRect(r, 0xFFFFFFFF, 15); },
        {{21, 31, false}, {118, 78, false}, {70, 31, true}, {21, 55, true}, {70, 55, true}}},
       {"stroke: a band inside the edge, hollow middle",
        [&](render::GlRenderer& g) { g.StrokeRect(r, 0xFFFFFFFF, 3); },
-       {{21, 55, true}, {118, 55, true}, {70, 31, true}, {70, 78, true}, {70, 55, false},
-        {26, 55, false}, {17, 55, false}}},
+       {{21, 55, true},
+        {118, 55, true},
+        {70, 31, true},
+        {70, 78, true},
+        {70, 55, false},
+        {26, 55, false},
+        {17, 55, false}}},
       {"ellipse: centre and edge midpoints in, box corners out",
        [&](render::GlRenderer& g) { g.FillEllipse(r, 0xFFFFFFFF); },
-       {{70, 55, true}, {22, 55, true}, {117, 55, true}, {70, 32, true}, {70, 77, true},
-        {23, 33, false}, {116, 77, false}}},
+       {{70, 55, true},
+        {22, 55, true},
+        {117, 55, true},
+        {70, 32, true},
+        {70, 77, true},
+        {23, 33, false},
+        {116, 77, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -646,8 +664,8 @@ TEST_F(DrawTest, TextIsAlignedInItsRectangle) {
       {TTextAlign::Leading, TTextAlign::Trailing},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "horz " << static_cast<int>(c.horz) << " vert "
-                                    << static_cast<int>(c.vert));
+    SCOPED_TRACE(testing::Message()
+                 << "horz " << static_cast<int>(c.horz) << " vert " << static_cast<int>(c.vert));
     const Image image = Frame([&](render::GlRenderer& g) {
       g.DrawText("Jouer", box, size, 0xFFFFFFFF, c.horz, c.vert, false);
     });
@@ -660,14 +678,26 @@ TEST_F(DrawTest, TextIsAlignedInItsRectangle) {
     EXPECT_LE(ink.bottom, box.Bottom);
     // Ink sits a little inside the pen box (side bearings, ascender and descender room).
     switch (c.horz) {
-      case TTextAlign::Leading: EXPECT_LE(ink.left, box.Left + 4); break;
-      case TTextAlign::Center: EXPECT_NEAR(ink.CentreX(), (box.Left + box.Right) / 2, 3); break;
-      case TTextAlign::Trailing: EXPECT_GE(ink.right, box.Right - 5); break;
+      case TTextAlign::Leading:
+        EXPECT_LE(ink.left, box.Left + 4);
+        break;
+      case TTextAlign::Center:
+        EXPECT_NEAR(ink.CentreX(), (box.Left + box.Right) / 2, 3);
+        break;
+      case TTextAlign::Trailing:
+        EXPECT_GE(ink.right, box.Right - 5);
+        break;
     }
     switch (c.vert) {
-      case TTextAlign::Leading: EXPECT_LE(ink.top, box.Top + size * 0.5f); break;
-      case TTextAlign::Center: EXPECT_NEAR(ink.CentreY(), (box.Top + box.Bottom) / 2, size * 0.3f); break;
-      case TTextAlign::Trailing: EXPECT_GE(ink.bottom, box.Bottom - size * 0.5f); break;
+      case TTextAlign::Leading:
+        EXPECT_LE(ink.top, box.Top + size * 0.5f);
+        break;
+      case TTextAlign::Center:
+        EXPECT_NEAR(ink.CentreY(), (box.Top + box.Bottom) / 2, size * 0.3f);
+        break;
+      case TTextAlign::Trailing:
+        EXPECT_GE(ink.bottom, box.Bottom - size * 0.5f);
+        break;
     }
     // Only the asked colour, no stray glyph elsewhere: the ink is a word, not a block.
     EXPECT_LT(ink.right - ink.left, 5 * size);

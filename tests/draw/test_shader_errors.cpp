@@ -51,6 +51,7 @@ struct Case {
   const char* expectedLogWord;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"BothStagesBuild", kVertex, kFragment, "", ""},
     {"VertexDoesNotCompile", kVertexMissingSemicolon, kFragment,
@@ -60,6 +61,7 @@ const Case kCases[] = {
     {"StagesDoNotLink", kVertex, kFragmentMismatchedInput, "Could not link the test shaders: ",
      "vColor"},
 };
+// clang-format on
 
 class ShaderErrorTest : public DrawTest {};
 

@@ -18,6 +18,7 @@ struct ParseCase {
 };
 
 TEST(CommandLine, ParsesWholeOptionsAndRefusesTheRest) {
+  // clang-format off
   const ParseCase cases[] = {
       {"nothing", {}, true, false, false, false, ""},
       {"fullscreen", {"--fullscreen"}, true, false, false, true, ""},
@@ -38,6 +39,7 @@ TEST(CommandLine, ParsesWholeOptionsAndRefusesTheRest) {
       {"control bytes in a word, shown as text", {"a\tb\rc\x7f"}, false, false, false, false,
        "unexpected argument 'a\\x09b\\x0dc\\x7f'."},
   };
+  // clang-format on
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<const char*> argv{"rinkado"};

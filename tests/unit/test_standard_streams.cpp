@@ -23,7 +23,8 @@ using testing_support::Say;
 namespace {
 
 bool IsDevNull(int fd) {
-  struct stat fdStat {}, nullStat {};
+  struct stat fdStat {
+  }, nullStat{};
   return fstat(fd, &fdStat) == 0 && stat("/dev/null", &nullStat) == 0 &&
          fdStat.st_rdev == nullStat.st_rdev && S_ISCHR(fdStat.st_mode);
 }
