@@ -238,6 +238,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
 
     const double now = WallSeconds();
     if (options.runSeconds > 0 && now - start >= options.runSeconds) break;
+    policy.SetFocus(window_.Focused(), now);
+    policy.SetBackgroundAllowed(options.backgroundAllowed && options.backgroundAllowed(), now);
 
     const LoopDecision next = policy.Next(now, form.NeedsPaint());
     switch (next.action) {
