@@ -78,10 +78,11 @@ wait_for() {
 
 # Starts a private Xvfb on the first free display of :90..:99 (starting from one picked by the
 # process id, so parallel runs rarely race; a lost race just moves on to the next number).
+# E2E_DISPLAY_BASE=N takes N..N+9 instead, for machines where those numbers belong to others.
 start_xvfb() {
-  local i n
+  local i n base="${E2E_DISPLAY_BASE:-90}"
   for i in $(seq 0 9); do
-    n=$((90 + ($$ + i) % 10))
+    n=$((base + ($$ + i) % 10))
     [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
     # -noreset: without it the server resets whenever its last client (an xdpyinfo or xdotool
     # call) leaves, and a connection made during the reset fails at random.
@@ -104,7 +105,7 @@ start_xvfb() {
     wait "${XVFB_PID}" 2>/dev/null || true
     XVFB_PID=""
   done
-  fail "could not start Xvfb on any display of :90..:99"
+  fail "could not start Xvfb on any display of :${base}..:$((base + 9))"
 }
 
 window_present() {
