@@ -91,7 +91,6 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   if (!iconPath.empty() && platform::LoadPngFile(iconPath, icon, nullptr)) window_.SetIcon(icon);
   handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  sound_.Open();  // no device means a silent game, not a failed start
   return true;
 }
 
@@ -188,8 +187,6 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
   auto& clock = form.Clock();
-  // Without a device the form gets no output at all, so the game makes no sounds to play.
-  form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
   // A step reads the time the policy gave it; between steps (an animation joining an idle clock,
   // hidden time being forgotten) the clock reads the real time.
   double stepTime = 0;
@@ -208,6 +205,11 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
   PaintNow(form);
   if (options.stats) options.stats->firstPresent = WallSeconds();
+  // The sound device after the first frame: probing the system's sound (a missing card takes
+  // SDL up to 100 ms) then no longer delays the picture. No device means a silent game, and
+  // then the form gets no output at all, so it makes no sounds to play.
+  sound_.Open();
+  form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
 
   double paintRate = options.paintRate;
   if (paintRate <= 0) {

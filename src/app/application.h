@@ -57,7 +57,8 @@ class Application {
   // stamp stay, and the upload is drawn for the renderer's life).
   std::shared_ptr<const core::TBitmap> LoadImage(const std::string& name, std::string* error);
 
-  // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
+  // Runs the loop until the window closes (or options.runSeconds); returns the exit code. The
+  // sound device is opened once the first frame is presented.
   int Run(platform::TForm& form, const LoopOptions& options = {});
 
   Window& GetWindow() { return window_; }
