@@ -11,7 +11,8 @@
 # Given a second build directory, its loop_probe runs in the same rounds as "before".
 # Usage: bench/cpu_table.sh [build-dir=build] [rounds=3] [seconds=10] [before-build-dir]
 #   CPU_TABLE_ROWS="state w h [unfocused];..." measures other rows; STARTUP_RUNS (default 7)
-#   sets the start-up runs per row, 0 leaves those rows out.
+#   sets the start-up runs per row, 0 leaves those rows out. The "before" build's start-up runs
+#   too when it has a startup_probe.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -86,7 +87,8 @@ for row in "${rows[@]}"; do
     -v pre="$([[ -n "$before" ]] && median "$work/before" cpu_percent)" \
     -v prep="$([[ -n "$before" ]] && median "$work/before" paints_per_s)" -v l="$loads" 'BEGIN {
       out = sprintf("| %s, %d × %d | %.1f %% |", s, w, h, g);
-      if (pre != "") out = out sprintf(" %.1f %% (%.0f) |", pre, prep);
+      if (pre == "nan") out = out " — |";  # the earlier probe has no such run
+      else if (pre != "") out = out sprintf(" %.1f %% (%.0f) |", pre, prep);
       out = out sprintf(" %.1f %% | %.1f × | %.0f | %.0f / %.0f | %s |", b, (b > 0 ? g / b : 0), p,
                         gk / 1024, bk / 1024, l);
       print out }')
@@ -104,20 +106,26 @@ for cache in cold warm; do
   ((startup_runs > 0)) || break
   disable=false
   [[ "$cache" == cold ]] && disable=true
-  : >"$work/sgame"; : >"$work/sbare"; : >"$work/load"
+  : >"$work/sgame"; : >"$work/sbare"; : >"$work/sbefore"; : >"$work/load"
   for i in $(seq "$startup_runs"); do
     load >>"$work/load"
     MESA_SHADER_CACHE_DISABLE=$disable "$build/startup_probe" --launch "$build/bare_window" 1 >>"$work/sbare" || true
     MESA_SHADER_CACHE_DISABLE=$disable "$build/startup_probe" --launch "$build/startup_probe" 1 >>"$work/sgame" || true
+    if [[ -n "$before" && -x "$before/startup_probe" ]]; then
+      MESA_SHADER_CACHE_DISABLE=$disable "$build/startup_probe" --launch "$before/startup_probe" 1 >>"$work/sbefore" || true
+    fi
     echo "  start-up, $cache, run $i: game $(grep -o 'exec_to_first_frame_ms=[0-9.]*' "$work/sgame" | tail -n1)" \
       "bare $(grep -o 'exec_to_first_frame_ms=[0-9.]*' "$work/sbare" | tail -n1) load $(load)"
   done
   loads=$(tr '\n' ' ' <"$work/load" | sed 's/ $//')
   games=$(grep -o 'exec_to_first_frame_ms=[0-9.]*' "$work/sgame" | cut -d= -f2 | sort -n | tr '\n' ' ')
   table+=("$(awk -v c="$cache" -v g="$(median "$work/sgame" exec_to_first_frame_ms)" \
-    -v b="$(median "$work/sbare" exec_to_first_frame_ms)" -v l="$loads" 'BEGIN {
-      printf "| exec → first presented frame, %s (%s), 345 × 540 | %.0f ms | %.0f ms | %+.0f ms | | | %s |",
-        c, (c == "cold" ? "MESA_SHADER_CACHE_DISABLE=true" : "shader cache filled"), g, b, g - b, l }')")
+    -v b="$(median "$work/sbare" exec_to_first_frame_ms)" -v l="$loads" \
+    -v pre="$([[ -n "$before" ]] && median "$work/sbefore" exec_to_first_frame_ms)" 'BEGIN {
+      out = sprintf("| exec → first presented frame, %s (%s), 345 × 540 | %.0f ms |", c,
+                    (c == "cold" ? "MESA_SHADER_CACHE_DISABLE=true" : "shader cache filled"), g);
+      if (pre != "") out = out sprintf(" %.0f ms |", pre);
+      printf "%s %.0f ms | %+.0f ms | | | %s |\n", out, b, g - b, l }')")
   phases+=("Start-up, $cache: game runs ${games}ms; medians: exec to main $(median "$work/sgame" exec_to_main_ms) ms, texture $(median "$work/sgame" image_ms) ms, window and renderer $(median "$work/sgame" open_ms) ms, form $(median "$work/sgame" form_ms) ms, first frame $(median "$work/sgame" first_frame_ms) ms")
 done
 
