@@ -27,9 +27,9 @@ double WallSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -255,11 +255,15 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
         if (options.stats) options.stats->stepTimes.push_back(WallSeconds());
         break;
       case LoopAction::Paint: {
-        const double cpu0 = ThreadCpuSeconds();
+        const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        // All threads: a software rasteriser draws on several.
+        const double processCpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (options.stats) options.stats->paintTimes.push_back(now);
         const double drawn = PaintNow(form);
-        policy.Painted(now, drawn, WallSeconds());
-        if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
+        policy.Painted(now, drawn, WallSeconds(),
+                       CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu0);
+        if (options.stats)
+          options.stats->paintCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0);
         break;
       }
       case LoopAction::Wait:

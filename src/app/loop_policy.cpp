@@ -44,23 +44,23 @@ void LoopPolicy::Stepped(double now) {
 
 double LoopPolicy::PaintInterval() const {
   if (!Background()) return paintInterval_;
-  const double a = paintWalls_[0], b = paintWalls_[1], c = paintWalls_[2];
+  const double a = paintCosts_[0], b = paintCosts_[1], c = paintCosts_[2];
   const double median = std::max(std::min(a, b), std::min(std::max(a, b), c));
   return std::max(1.0 / kBackgroundPaintRate, median / kBackgroundPaintShare);
 }
 
-void LoopPolicy::Painted(double begin, double end, double presented) {
+void LoopPolicy::Painted(double begin, double end, double presented, double cpu) {
   lastPaint_ = begin;
   paintCost_ = std::max(end - begin, paintCost_ * kPaintCostDecay);
-  // A blocking present waits for the display and costs nothing meanwhile; a software present
-  // is where the frame is really drawn.
-  const double wall = presentBlocks_ ? end - begin : presented - begin;
-  if (paintWallNext_ < 0) {
-    std::fill(std::begin(paintWalls_), std::end(paintWalls_), wall);  // the first paint
-    paintWallNext_ = 0;
+  // Unmeasured, a paint costs its wall time: a blocking present waits for the display and costs
+  // nothing meanwhile, a software present is where the frame is really drawn.
+  const double cost = cpu >= 0 ? cpu : presentBlocks_ ? end - begin : presented - begin;
+  if (paintCostNext_ < 0) {
+    std::fill(std::begin(paintCosts_), std::end(paintCosts_), cost);  // the first paint
+    paintCostNext_ = 0;
   } else {
-    paintWalls_[paintWallNext_] = wall;
-    paintWallNext_ = (paintWallNext_ + 1) % 3;
+    paintCosts_[paintCostNext_] = cost;
+    paintCostNext_ = (paintCostNext_ + 1) % 3;
   }
   const double interval = PaintInterval();
   if (presentBlocks_) {

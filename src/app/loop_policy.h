@@ -26,7 +26,7 @@
 //   replayed (the caller tells the clock to forget it).
 // - In the background (the window without keyboard focus, and the form not in play) paints come
 //   at most kBackgroundPaintRate times a second, and further apart when one costs more than
-//   kBackgroundPaintShare of that time, so a window left open asks almost nothing at any size.
+//   kBackgroundPaintShare of a core, so a window left open asks almost nothing at any size.
 //   Steps go on as ever. Pointer input does not bring paints forward there; focus coming back
 //   (or play starting) brings the next paint to at once and the full rate back.
 #pragma once
@@ -63,10 +63,12 @@ class LoopPolicy {
   static constexpr double kPresentMargin = 0.002;
 
   // The loop reports what it did: a step that ran at `now`; a paint drawn from `begin` to `end`
-  // and presented at `presented` (its present's return; `end` if the present does not block).
+  // and presented at `presented` (its present's return; `end` if the present does not block),
+  // which took `cpu` seconds of CPU in all threads (a software rasteriser draws on several;
+  // negative when not measured: its drawing and a present that does not block count instead).
   void Stepped(double now);
   void Painted(double begin, double end) { Painted(begin, end, end); }
-  void Painted(double begin, double end, double presented);
+  void Painted(double begin, double end, double presented, double cpu = -1);
 
   // The pointer moved or a button changed at `now`.
   void InputArrived(double now);
@@ -83,10 +85,9 @@ class LoopPolicy {
   // Both chosen by measurement (docs/performance.md). The rate keeps the turning board seen to
   // turn where paints are cheap (a GPU).
   static constexpr double kBackgroundPaintRate = 15;
-  // The most of the time that paints take in the background, their drawing and a present that
-  // does not block: a software rasteriser's paint costs about its wall time in CPU, so this keeps
-  // the whole process near 4 % of a core at any window size.
-  static constexpr double kBackgroundPaintShare = 0.03;
+  // The most of a core that paints take in the background: with the loop's own 1 to 2 %, the
+  // whole process stays near 4 % at any window size.
+  static constexpr double kBackgroundPaintShare = 0.025;
   // The interval between paints now: the display's, or the background's.
   double PaintInterval() const;
 
@@ -101,10 +102,10 @@ class LoopPolicy {
   double nextStep_;
   double nextPaint_;
   double paintCost_ = 0;
-  // Wall times of the last three paints, drawing and non-blocking present; their median rules
-  // the background interval, so that one paint held up by a busy machine does not.
-  double paintWalls_[3] = {0, 0, 0};
-  int paintWallNext_ = -1;     // none yet
+  // Costs of the last three paints (see Painted); their median rules the background interval,
+  // so that one paint held up by a busy machine does not.
+  double paintCosts_[3] = {0, 0, 0};
+  int paintCostNext_ = -1;     // none yet
   double lastPaint_ = -1e300;  // when the last paint began
   double presentWait_ = 0;  // how long the last blocking present waited
   bool justStepped_ = false;  // the last thing done was a step: a paint may follow at once

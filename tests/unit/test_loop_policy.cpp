@@ -239,8 +239,8 @@ TEST(LoopPolicy, ABlockingPresentKeepsTheClockAtOneHundredSteps) {
 
 // Pointer input brings the next paint forward, but never closer than half the display's period
 // to the last one; with a blocking present the display's refresh rules anyway, and in the
-// background (no focus, not in play) the background's interval: a paint of 3 ms, kept to 3 % of
-// the time, one per 0.1 s.
+// background (no focus, not in play) the background's interval: a paint of 3 ms, kept to 2.5 %
+// of a core, one per 0.12 s.
 TEST(LoopPolicy, InputBringsTheNextPaintForward) {
   const double period = 1.0 / 60;
   struct Case {
@@ -254,7 +254,7 @@ TEST(LoopPolicy, InputBringsTheNextPaintForward) {
       {"input soon after a paint", false, false, 0.002, period / 2},
       {"input late in the period", false, false, 0.012, 0.012},
       {"a blocking present", true, false, 0.002, period - app::LoopPolicy::kPresentMargin},
-      {"in the background", false, true, 0.002, 0.1},
+      {"in the background", false, true, 0.002, 0.12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,9 +273,10 @@ TEST(LoopPolicy, InputBringsTheNextPaintForward) {
 // (or a match starting) brings a paint at once and the display's rate back. The focus is away
 // from 0.205 to 0.805 (0.6 s), a view that always needs a paint at 60 Hz, worked out by hand:
 // - cheap paints (1 ms): 15 a second, 9.
-// - paints of 3 ms: kept to 3 % of the time, one per 0.1 s: 6.
+// - paints of 3 ms: kept to 2.5 % of a core, one per 0.12 s: 5.
+// - the same on two threads, 6 ms of CPU: one per 0.24 s: 3.
 // - a match: in play nothing changes, 36.
-// - dear paints (9 ms, a large window): one per 0.3 s: 2.
+// - dear paints (9 ms, a large window): one per 0.36 s: 2.
 // - a GPU drawing for 1 ms: the present's wait for the refresh is no cost, so 15 a second: 9.
 // - one paint held up 100 ms by a busy machine: the others are cheap, so about 15 a second
 //   still: 9.
@@ -284,6 +285,7 @@ TEST(LoopPolicy, BackgroundPaintsSlowlyUntilFocusReturns) {
   struct Case {
     const char* name;
     double paintCost;
+    double paintCpu;  // in all threads (negative: not measured, the wall time counts)
     double refresh;   // the present waits for the display's refresh (0: it does not)
     double slowBy;    // the paint at 0.35 takes this much longer
     bool allowed;     // the form may paint slowly (not in play)
@@ -291,19 +293,21 @@ TEST(LoopPolicy, BackgroundPaintsSlowlyUntilFocusReturns) {
     int awayPaints;   // in [0.205, 0.805)
   };
   const Case cases[] = {
-      {"cheap paints", 0.001, 0, 0, true, 0, 9},
-      {"paints of 3 ms", 0.003, 0, 0, true, 0, 6},
-      {"a match", 0.003, 0, 0, false, 0, 36},
-      {"dear paints", 0.009, 0, 0, true, 0, 2},
-      {"a GPU", 0.001, 1.0 / 60, 0, true, 0, 9},
-      {"one paint held up", 0.001, 0, 0.1, true, 0, 9},
-      {"a match starts", 0.001, 0, 0, true, 0.5, 24},
+      {"cheap paints", 0.001, -1, 0, 0, true, 0, 9},
+      {"paints of 3 ms", 0.003, -1, 0, 0, true, 0, 5},
+      {"on two threads", 0.003, 0.006, 0, 0, true, 0, 3},
+      {"a match", 0.003, -1, 0, 0, false, 0, 36},
+      {"dear paints", 0.009, -1, 0, 0, true, 0, 2},
+      {"a GPU", 0.001, -1, 1.0 / 60, 0, true, 0, 9},
+      {"one paint held up", 0.001, -1, 0, 0.1, true, 0, 9},
+      {"a match starts", 0.001, -1, 0, 0, true, 0.5, 24},
   };
   constexpr double kAway = kStart + 0.205, kBack = kStart + 0.805;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimulatedLoop loop(kStart);
     loop.paintCost = c.paintCost;
+    loop.paintCpu = c.paintCpu;
     loop.refresh = c.refresh;
     loop.policy.SetPresentBlocks(c.refresh > 0);
     loop.slowPaintAt = kStart + 0.35;
