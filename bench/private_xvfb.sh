@@ -28,8 +28,19 @@ start_private_xvfb() {
   work=$(mktemp -d)
   trap stop_private_xvfb EXIT
   # -noreset: a server that resets when its last client leaves refuses connections for a moment.
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
+  # BENCH_DISPLAY=N takes display :N rather than the first free one (a machine shared by others).
+  if [[ -n "${BENCH_DISPLAY:-}" ]]; then
+    Xvfb ":${BENCH_DISPLAY#:}" -screen 0 1920x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      if DISPLAY=":${BENCH_DISPLAY#:}" xdpyinfo >/dev/null 2>&1; then echo "${BENCH_DISPLAY#:}" >"$work/display"; break; fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  else
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+  fi
   for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
   [[ -s "$work/display" ]] || { echo "$name: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
   DISPLAY=":$(head -n1 "$work/display")"

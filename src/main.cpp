@@ -67,7 +67,10 @@ int Play(int argc, char** argv) {
     // After the minimum size, so that leaving fullscreen comes back to a usable window.
     if (options.fullscreen && !application.GetWindow().SetFullscreen(true, &error))
       std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
-    code = application.Run(form);
+    // Left in the background the game paints slowly, but a match is never slowed.
+    app::LoopOptions loop;
+    loop.backgroundAllowed = [&form] { return form.jeu != 2; };
+    code = application.Run(form, loop);
     fPrincipale = nullptr;
   }
   return code;

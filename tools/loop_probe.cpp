@@ -2,9 +2,12 @@
 // prints how well it kept its clock: steps per second and their spacing, paints per second with
 // their CPU and wall times, and main-loop ticks per second while the puck is in play.
 // The last line sums the run up for bench/measure.sh: state, size, process CPU, paints, peak RSS.
-// Usage: loop_probe [seconds=10] [width=345] [height=540] [play|help|menu]
+// Usage: loop_probe [seconds=10] [width=345] [height=540] [play|help|menu] [unfocused]
 //   play: a scripted player in matches; help: the help page with the mouse at rest; menu: the
 //   turning board with the mouse at rest. Runs under X, Xvfb or the offscreen driver.
+//   unfocused: a second, empty window of the probe's own takes the keyboard focus before the
+//   loop starts (under an X server without a window manager SDL focuses each new window), so
+//   the game's window runs in the background.
 #include <dlfcn.h>
 #include <sys/resource.h>
 
@@ -200,8 +203,11 @@ int main(int argc, char** argv) {
   const int height = argc > 3 ? std::atoi(argv[3]) : 540;
   const std::string state = argc > 4 ? argv[4] : "play";
   const bool play = state == "play";
-  if (seconds <= 1 || width < 1 || height < 1 || (!play && state != "help" && state != "menu")) {
-    std::fprintf(stderr, "usage: loop_probe [seconds > 1] [width] [height] [play|help|menu]\n");
+  const bool unfocused = argc > 5 && std::strcmp(argv[5], "unfocused") == 0;
+  if (seconds <= 1 || width < 1 || height < 1 || (!play && state != "help" && state != "menu") ||
+      (argc > 5 && !unfocused)) {
+    std::fprintf(stderr,
+                 "usage: loop_probe [seconds > 1] [width] [height] [play|help|menu] [unfocused]\n");
     return 2;
   }
   // Without a display, draw offscreen rather than refuse.
@@ -230,6 +236,16 @@ int main(int argc, char** argv) {
   if (play) ClickControl(form, *form.btnJouer);
   if (state == "help") ClickControl(form, *form.btnAide);
 
+  // Never drawn into: it costs nothing but holds the focus.
+  SDL_Window* focusHolder = nullptr;
+  if (unfocused) {
+    focusHolder = SDL_CreateWindow("loop_probe focus", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
+    if (!focusHolder) {
+      std::fprintf(stderr, "loop_probe: no second window: %s\n", SDL_GetError());
+      return 1;
+    }
+  }
+
   app::LoopStats stats;
   const std::size_t expectedSteps = static_cast<std::size_t>(seconds * 100 + 200);
   stats.stepTimes.reserve(expectedSteps);
@@ -239,6 +255,8 @@ int main(int argc, char** argv) {
   app::LoopOptions options;
   options.runSeconds = seconds;
   options.stats = &stats;
+  // As the game does: slow in the background, but never in a match.
+  options.backgroundAllowed = [&form] { return form.jeu != 2; };
   options.beforeStep = [&](double elapsed) {
     meter.BeforeStep(stats.stepTimes);
     if (play) player.BeforeStep(elapsed);
@@ -255,6 +273,8 @@ int main(int argc, char** argv) {
   meter.Finish(stats.stepTimes);
   const double cpuUsed = ProcessCpuSeconds() - cpu0;
   const SchedTimes sched1 = ThreadSchedTimes();
+  const bool focused = application.GetWindow().Focused();
+  if (focusHolder) SDL_DestroyWindow(focusHolder);
 
   if (stats.stepTimes.size() < 2) {
     std::fprintf(stderr, "loop_probe: the loop made no steps\n");
@@ -366,8 +386,15 @@ int main(int argc, char** argv) {
   std::printf("  scripted input: %ld presses, %ld moves, %ld new matches\n", player.presses,
               player.moves, player.matches);
 
-  std::printf("summary state=%s size=%dx%d cpu_percent=%.2f paints_per_s=%.2f peak_rss_kb=%ld\n",
-              state.c_str(), width, height, cpuUsed / seconds * 100, paintsPerSecond, PeakRssKb());
+  std::printf(
+      "summary state=%s size=%dx%d focused=%d cpu_percent=%.2f paints_per_s=%.2f "
+      "peak_rss_kb=%ld\n",
+      state.c_str(), width, height, focused ? 1 : 0, cpuUsed / seconds * 100, paintsPerSecond,
+      PeakRssKb());
+  if (unfocused && focused) {
+    std::fprintf(stderr, "loop_probe: the game's window had the focus back at the end\n");
+    return 3;
+  }
 
   if (!play) return stepsOk && p99Ok && maxOk ? 0 : 3;
   const bool ok = stepsOk && p99Ok && maxOk && ticksOk && (!paintTargetApplies || paintsOk);

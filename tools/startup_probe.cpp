@@ -1,19 +1,25 @@
 // Start-up and memory of the game as the player runs it. Two modes:
 //   startup_probe [seconds=10]
-//     starts the game by the same path as the main routine (application, texture, form, loop),
-//     presses "Jouer" and plays for the given time, then prints
-//     "first_present=<steady seconds> peak_rss_kb=<VmHWM>".
+//     starts the game by the same path as the main routine (texture, application, form, loop),
+//     presses "Jouer" once the menu's first frame is out and plays for the given time, then
+//     prints "first_present=<steady seconds> peak_rss_kb=<VmHWM>" and where the time before the
+//     first frame went: "main=<steady seconds> image_ms= open_ms= form_ms= first_frame_ms="
+//     (the texture's loading, the window with its renderer, the form, the first frame drawn and
+//     presented).
 //   startup_probe --launch <program> [args...]
 //     runs a program that prints those two figures (this one, or bare_window) and reports the
-//     time from just before its exec to its first presented frame:
-//     "exec_to_first_frame_ms=<ms> peak_rss_kb=<VmHWM> wait4_maxrss_kb=<kernel's figure>".
+//     time from just before its exec to its first presented frame, with the phases if given:
+//     "exec_to_first_frame_ms=<ms> peak_rss_kb=<VmHWM> wait4_maxrss_kb=<kernel's figure>
+//     [exec_to_main_ms= image_ms= open_ms= form_ms= first_frame_ms=]".
 // The steady clock is CLOCK_MONOTONIC, so times taken in two processes compare directly.
+// MESA_SHADER_CACHE_DISABLE=true gives a cold start, as the first run after an install.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,32 +34,46 @@
 
 namespace {
 
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 int PlayGame(double seconds) {
+  const double mainStart = SteadySeconds();
   platform::Randomize();
   app::Application application;
   std::string error;
-  if (!application.Open("Rinkado", 345, 540, &error)) {
-    std::fprintf(stderr, "startup_probe: %s\n", error.c_str());
-    return 1;
-  }
   auto stone = application.LoadImage("stone.png", &error);
   if (!stone) {
     std::fprintf(stderr, "startup_probe: %s\n", error.c_str());
     return 1;
   }
+  const double imageLoaded = SteadySeconds();
+  if (!application.Open("Rinkado", 345, 540, &error)) {
+    std::fprintf(stderr, "startup_probe: %s\n", error.c_str());
+    return 1;
+  }
+  const double opened = SteadySeconds();
   app::LoopStats stats;
+  double formMade = 0;
   {
     TfPrincipale form(stone);
     form.Caption = "Rinkado";
-    // Straight into a match, so the memory figure is that of play.
-    const platform::TRectF r = form.btnJouer->AbsoluteRect();
-    const float x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-    form.MouseDown(core::TMouseButton::mbLeft, 0, x, y);
-    form.MouseUp(core::TMouseButton::mbLeft, 0, x, y);
-
+    formMade = SteadySeconds();
     app::LoopOptions options;
     options.runSeconds = seconds;
     options.stats = &stats;
+    // The menu's frame first, as the player sees it; then straight into a match, so that the
+    // memory figure is that of play.
+    options.beforeStep = [&form](double) {
+      if (form.jeu != 1) return;
+      const platform::TRectF r = form.btnJouer->AbsoluteRect();
+      const float x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+      form.MouseDown(core::TMouseButton::mbLeft, 0, x, y);
+      form.MouseUp(core::TMouseButton::mbLeft, 0, x, y);
+    };
+    options.backgroundAllowed = [&form] { return form.jeu != 2; };
     application.Run(form, options);
     if (form.jeu != GameState::Partie && form.jeu != GameState::Perdu &&
         form.jeu != GameState::Gagne) {
@@ -62,7 +82,12 @@ int PlayGame(double seconds) {
       return 1;
     }
   }
-  std::printf("first_present=%.6f peak_rss_kb=%ld\n", stats.firstPresent, PeakRssKb());
+  std::printf(
+      "first_present=%.6f peak_rss_kb=%ld main=%.6f image_ms=%.2f open_ms=%.2f form_ms=%.2f "
+      "first_frame_ms=%.2f\n",
+      stats.firstPresent, PeakRssKb(), mainStart, (imageLoaded - mainStart) * 1000,
+      (opened - imageLoaded) * 1000, (formMade - opened) * 1000,
+      (stats.firstPresent - formMade) * 1000);
   return stats.firstPresent > 0 ? 0 : 1;
 }
 
@@ -122,8 +147,17 @@ int Launch(char** argv) {
     return 1;
   }
   const double exec = static_cast<double>(before.tv_sec) + before.tv_nsec * 1e-9;
-  std::printf("exec_to_first_frame_ms=%.2f peak_rss_kb=%.0f wait4_maxrss_kb=%ld\n",
+  std::printf("exec_to_first_frame_ms=%.2f peak_rss_kb=%.0f wait4_maxrss_kb=%ld",
               (firstPresent - exec) * 1000, peakKb, usage.ru_maxrss);
+  double mainStart = 0;
+  if (Figure(text, "main", mainStart)) {
+    std::printf(" exec_to_main_ms=%.2f", (mainStart - exec) * 1000);
+    for (const char* phase : {"image_ms", "open_ms", "form_ms", "first_frame_ms"}) {
+      double value = 0;
+      if (Figure(text, phase, value)) std::printf(" %s=%.2f", phase, value);
+    }
+  }
+  std::printf("\n");
   return 0;
 }
 

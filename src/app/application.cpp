@@ -27,9 +27,9 @@ double WallSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(clock, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
@@ -91,7 +91,6 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   if (!iconPath.empty() && platform::LoadPngFile(iconPath, icon, nullptr)) window_.SetIcon(icon);
   handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  sound_.Open();  // no device means a silent game, not a failed start
   return true;
 }
 
@@ -188,8 +187,6 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
 
 int Application::Run(platform::TForm& form, const LoopOptions& options) {
   auto& clock = form.Clock();
-  // Without a device the form gets no output at all, so the game makes no sounds to play.
-  form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
   // A step reads the time the policy gave it; between steps (an animation joining an idle clock,
   // hidden time being forgotten) the clock reads the real time.
   double stepTime = 0;
@@ -208,6 +205,11 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
   PaintNow(form);
   if (options.stats) options.stats->firstPresent = WallSeconds();
+  // The sound device after the first frame: probing the system's sound (a missing card takes
+  // SDL up to 100 ms) then no longer delays the picture. No device means a silent game, and
+  // then the form gets no output at all, so it makes no sounds to play.
+  sound_.Open();
+  form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
 
   double paintRate = options.paintRate;
   if (paintRate <= 0) {
@@ -238,6 +240,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
 
     const double now = WallSeconds();
     if (options.runSeconds > 0 && now - start >= options.runSeconds) break;
+    policy.SetFocus(window_.Focused(), now);
+    policy.SetBackgroundAllowed(options.backgroundAllowed && options.backgroundAllowed(), now);
 
     const LoopDecision next = policy.Next(now, form.NeedsPaint());
     switch (next.action) {
@@ -251,11 +255,15 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
         if (options.stats) options.stats->stepTimes.push_back(WallSeconds());
         break;
       case LoopAction::Paint: {
-        const double cpu0 = ThreadCpuSeconds();
+        const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        // All threads: a software rasteriser draws on several.
+        const double processCpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (options.stats) options.stats->paintTimes.push_back(now);
         const double drawn = PaintNow(form);
-        policy.Painted(now, drawn, WallSeconds());
-        if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
+        policy.Painted(now, drawn, WallSeconds(),
+                       CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu0);
+        if (options.stats)
+          options.stats->paintCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0);
         break;
       }
       case LoopAction::Wait:

@@ -37,6 +37,9 @@ struct LoopOptions {
   double paintRate = 0;   // paints per second at most; 0 follows the display (60 if unknown)
   // Called before every clock step with the seconds since the loop began (scripted input).
   std::function<void(double elapsed)> beforeStep;
+  // Whether the form may paint at the background rate while the window has no keyboard focus
+  // (LoopPolicy); asked on every turn of the loop. Unset: never, the full rate always.
+  std::function<bool()> backgroundAllowed;
   LoopStats* stats = nullptr;
 };
 
@@ -54,7 +57,8 @@ class Application {
   // stamp stay, and the upload is drawn for the renderer's life).
   std::shared_ptr<const core::TBitmap> LoadImage(const std::string& name, std::string* error);
 
-  // Runs the loop until the window closes (or options.runSeconds); returns the exit code.
+  // Runs the loop until the window closes (or options.runSeconds); returns the exit code. The
+  // sound device is opened once the first frame is presented.
   int Run(platform::TForm& form, const LoopOptions& options = {});
 
   Window& GetWindow() { return window_; }

@@ -2,6 +2,7 @@
 #include "app/loop_policy.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace app {
@@ -41,26 +42,45 @@ void LoopPolicy::Stepped(double now) {
   justStepped_ = true;
 }
 
-void LoopPolicy::Painted(double begin, double end, double presented) {
+double LoopPolicy::PaintInterval() const {
+  if (!Background()) return paintInterval_;
+  const double a = paintCosts_[0], b = paintCosts_[1], c = paintCosts_[2];
+  const double median = std::max(std::min(a, b), std::min(std::max(a, b), c));
+  return std::max(1.0 / kBackgroundPaintRate, median / kBackgroundPaintShare);
+}
+
+void LoopPolicy::Painted(double begin, double end, double presented, double cpu) {
   lastPaint_ = begin;
   paintCost_ = std::max(end - begin, paintCost_ * kPaintCostDecay);
+  // Unmeasured, a paint costs its wall time: a blocking present waits for the display and costs
+  // nothing meanwhile, a software present is where the frame is really drawn.
+  const double cost = cpu >= 0 ? cpu : presentBlocks_ ? end - begin : presented - begin;
+  if (paintCostNext_ < 0) {
+    std::fill(std::begin(paintCosts_), std::end(paintCosts_), cost);  // the first paint
+    paintCostNext_ = 0;
+  } else {
+    paintCosts_[paintCostNext_] = cost;
+    paintCostNext_ = (paintCostNext_ + 1) % 3;
+  }
+  const double interval = PaintInterval();
   if (presentBlocks_) {
     // How long the last present waited: short when paints are aimed well at the refresh, a
     // whole frame on a driver that always waits one.
     presentWait_ = presented - end;
     // The present returned at a refresh: the next one is a frame later.
-    nextPaint_ = presented + paintInterval_ - paintCost_ - kPresentMargin;
+    nextPaint_ = presented + interval - paintCost_ - kPresentMargin;
   } else {
     // Keep to the display's cadence; after a late paint start the cadence again from its start.
-    nextPaint_ += paintInterval_;
-    if (nextPaint_ < begin) nextPaint_ = begin + paintInterval_;
+    nextPaint_ += interval;
+    if (nextPaint_ < begin) nextPaint_ = begin + interval;
   }
   justStepped_ = false;
 }
 
 void LoopPolicy::InputArrived(double now) {
-  // A blocking present shows nothing sooner than the display's next refresh anyway.
-  if (presentBlocks_) return;
+  // A blocking present shows nothing sooner than the display's next refresh anyway; in the
+  // background nobody is playing.
+  if (presentBlocks_ || Background()) return;
   nextPaint_ = std::min(nextPaint_, std::max(now, lastPaint_ + paintInterval_ / 2));
 }
 
@@ -74,6 +94,18 @@ void LoopPolicy::Show(double now) {
   hidden_ = false;
   nextStep_ = now + kStepInterval;
   nextPaint_ = now;
+}
+
+void LoopPolicy::SetFocus(bool focused, double now) {
+  const bool wasBackground = Background();
+  focused_ = focused;
+  if (wasBackground && !Background()) nextPaint_ = std::min(nextPaint_, now);
+}
+
+void LoopPolicy::SetBackgroundAllowed(bool allowed, double now) {
+  const bool wasBackground = Background();
+  backgroundAllowed_ = allowed;
+  if (wasBackground && !Background()) nextPaint_ = std::min(nextPaint_, now);
 }
 
 }  // namespace app

@@ -24,6 +24,11 @@
 //   one at the soonest), so a dragged paddle is shown without waiting out the paint cadence.
 // - While the window is hidden nothing is stepped or painted; the time it stayed hidden is not
 //   replayed (the caller tells the clock to forget it).
+// - In the background (the window without keyboard focus, and the form not in play) paints come
+//   at most kBackgroundPaintRate times a second, and further apart when one costs more than
+//   kBackgroundPaintShare of a core, so a window left open asks almost nothing at any size.
+//   Steps go on as ever. Pointer input does not bring paints forward there; focus coming back
+//   (or play starting) brings the next paint to at once and the full rate back.
 #pragma once
 
 #include "platform/animation.h"
@@ -58,10 +63,12 @@ class LoopPolicy {
   static constexpr double kPresentMargin = 0.002;
 
   // The loop reports what it did: a step that ran at `now`; a paint drawn from `begin` to `end`
-  // and presented at `presented` (its present's return; `end` if the present does not block).
+  // and presented at `presented` (its present's return; `end` if the present does not block),
+  // which took `cpu` seconds of CPU in all threads (a software rasteriser draws on several;
+  // negative when not measured: its drawing and a present that does not block count instead).
   void Stepped(double now);
   void Painted(double begin, double end) { Painted(begin, end, end); }
-  void Painted(double begin, double end, double presented);
+  void Painted(double begin, double end, double presented, double cpu = -1);
 
   // The pointer moved or a button changed at `now`.
   void InputArrived(double now);
@@ -69,6 +76,20 @@ class LoopPolicy {
   void Hide();
   void Show(double now);
   bool Hidden() const { return hidden_; }
+
+  // Whether the window has the keyboard focus, and whether the form may paint slowly without it
+  // (not while a match is played). Cheap to call on every turn of the loop.
+  void SetFocus(bool focused, double now);
+  void SetBackgroundAllowed(bool allowed, double now);
+  bool Background() const { return !focused_ && backgroundAllowed_; }
+  // Both chosen by measurement (docs/performance.md). The rate keeps the turning board seen to
+  // turn where paints are cheap (a GPU).
+  static constexpr double kBackgroundPaintRate = 15;
+  // The most of a core that paints take in the background: with the loop's own 1 to 2 %, the
+  // whole process stays near 4 % at any window size.
+  static constexpr double kBackgroundPaintShare = 0.025;
+  // The interval between paints now: the display's, or the background's.
+  double PaintInterval() const;
 
   double NextStep() const { return nextStep_; }
   double NextPaint() const { return nextPaint_; }
@@ -81,11 +102,17 @@ class LoopPolicy {
   double nextStep_;
   double nextPaint_;
   double paintCost_ = 0;
+  // Costs of the last three paints (see Painted); their median rules the background interval,
+  // so that one paint held up by a busy machine does not.
+  double paintCosts_[3] = {0, 0, 0};
+  int paintCostNext_ = -1;     // none yet
   double lastPaint_ = -1e300;  // when the last paint began
   double presentWait_ = 0;  // how long the last blocking present waited
   bool justStepped_ = false;  // the last thing done was a step: a paint may follow at once
   bool hidden_ = false;
   bool presentBlocks_ = false;
+  bool focused_ = true;
+  bool backgroundAllowed_ = false;
 };
 
 }  // namespace app

@@ -127,6 +127,10 @@ bool Window::Hidden() const {
   return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 
+bool Window::Focused() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 int Window::Width() const {
   int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);

@@ -37,6 +37,8 @@ class Window {
 
   // Minimised or unmapped: nobody can see or reach it.
   bool Hidden() const;
+  // Has the keyboard focus, as the last events pumped said.
+  bool Focused() const;
 
   // Desktop fullscreen (the screen's size, no mode change); the client area changes as on any
   // resize. False and *error when the system refuses.

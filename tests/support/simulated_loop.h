@@ -24,6 +24,7 @@ class SimulatedLoop {
   app::LoopPolicy policy;
   double now;
   double paintCost = 0.003;  // wall time of one paint's drawing
+  double paintCpu = -1;      // CPU of one paint in all threads (negative: not measured)
   // A present that waits for the display: refreshes every `refresh` seconds from the start
   // (0: the present returns at once), and a present that always blocks a further `presentBlock`.
   double refresh = 0;
@@ -57,7 +58,7 @@ class SimulatedLoop {
           const double drawn = now;
           if (refresh > 0) now = start_ + std::ceil((now - start_) / refresh - 1e-9) * refresh;
           now += presentBlock;
-          policy.Painted(begin, drawn, now);
+          policy.Painted(begin, drawn, now, paintCpu);
           break;
         }
         case app::LoopAction::Wait:

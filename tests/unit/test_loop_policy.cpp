@@ -238,27 +238,110 @@ TEST(LoopPolicy, ABlockingPresentKeepsTheClockAtOneHundredSteps) {
 }
 
 // Pointer input brings the next paint forward, but never closer than half the display's period
-// to the last one; with a blocking present the display's refresh rules anyway.
+// to the last one; with a blocking present the display's refresh rules anyway, and in the
+// background (no focus, not in play) the background's interval: a paint of 3 ms, kept to 2.5 %
+// of a core, one per 0.12 s.
 TEST(LoopPolicy, InputBringsTheNextPaintForward) {
   const double period = 1.0 / 60;
   struct Case {
     const char* name;
     bool presentBlocks;
+    bool background;
     double inputAt;    // after the paint at kStart
     double nextPaint;  // then due, after kStart
   };
   const Case cases[] = {
-      {"input soon after a paint", false, 0.002, period / 2},
-      {"input late in the period", false, 0.012, 0.012},
-      {"a blocking present", true, 0.002, period - app::LoopPolicy::kPresentMargin},
+      {"input soon after a paint", false, false, 0.002, period / 2},
+      {"input late in the period", false, false, 0.012, 0.012},
+      {"a blocking present", true, false, 0.002, period - app::LoopPolicy::kPresentMargin},
+      {"in the background", false, true, 0.002, 0.12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::LoopPolicy policy(kStart, period);
     policy.SetPresentBlocks(c.presentBlocks);
+    policy.SetBackgroundAllowed(true, kStart);
+    policy.SetFocus(!c.background, kStart);
     policy.Stepped(kStart);
     policy.Painted(kStart, kStart + 0.003, kStart + 0.003);
     policy.InputArrived(kStart + c.inputAt);
     EXPECT_NEAR(policy.NextPaint() - kStart, c.nextPaint, 1e-9);
+  }
+}
+
+// Without keyboard focus, outside play, paints slow down while steps go on; focus coming back
+// (or a match starting) brings a paint at once and the display's rate back. The focus is away
+// from 0.205 to 0.805 (0.6 s), a view that always needs a paint at 60 Hz, worked out by hand:
+// - cheap paints (1 ms): 15 a second, 9.
+// - paints of 3 ms: kept to 2.5 % of a core, one per 0.12 s: 5.
+// - the same on two threads, 6 ms of CPU: one per 0.24 s: 3.
+// - a match: in play nothing changes, 36.
+// - dear paints (9 ms, a large window): one per 0.36 s: 2.
+// - a GPU drawing for 1 ms: the present's wait for the refresh is no cost, so 15 a second: 9.
+// - one paint held up 100 ms by a busy machine: the others are cheap, so about 15 a second
+//   still: 9.
+// - a match starts at 0.5: 5 slow paints (0.217 + k/15), then 60 a second from 0.5 (19): 24.
+TEST(LoopPolicy, BackgroundPaintsSlowlyUntilFocusReturns) {
+  struct Case {
+    const char* name;
+    double paintCost;
+    double paintCpu;  // in all threads (negative: not measured, the wall time counts)
+    double refresh;   // the present waits for the display's refresh (0: it does not)
+    double slowBy;    // the paint at 0.35 takes this much longer
+    bool allowed;     // the form may paint slowly (not in play)
+    double playFrom;  // a match starts then, focus still away (0: never)
+    int awayPaints;   // in [0.205, 0.805)
+  };
+  const Case cases[] = {
+      {"cheap paints", 0.001, -1, 0, 0, true, 0, 9},
+      {"paints of 3 ms", 0.003, -1, 0, 0, true, 0, 5},
+      {"on two threads", 0.003, 0.006, 0, 0, true, 0, 3},
+      {"a match", 0.003, -1, 0, 0, false, 0, 36},
+      {"dear paints", 0.009, -1, 0, 0, true, 0, 2},
+      {"a GPU", 0.001, -1, 1.0 / 60, 0, true, 0, 9},
+      {"one paint held up", 0.001, -1, 0, 0.1, true, 0, 9},
+      {"a match starts", 0.001, -1, 0, 0, true, 0.5, 24},
+  };
+  constexpr double kAway = kStart + 0.205, kBack = kStart + 0.805;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedLoop loop(kStart);
+    loop.paintCost = c.paintCost;
+    loop.paintCpu = c.paintCpu;
+    loop.refresh = c.refresh;
+    loop.policy.SetPresentBlocks(c.refresh > 0);
+    loop.slowPaintAt = kStart + 0.35;
+    loop.slowPaintBy = c.slowBy;
+    // The first paint at or after `at`, less `at`.
+    const auto paintDelay = [&loop](double at) {
+      for (const auto& e : loop.log) {
+        if (e.kind == Kind::Paint && e.time >= at) return e.time - at;
+      }
+      return 1e9;
+    };
+    loop.RunUntil(kAway);
+    loop.policy.SetBackgroundAllowed(c.allowed, loop.now);
+    loop.policy.SetFocus(false, loop.now);
+    if (c.playFrom > 0) {
+      loop.RunUntil(kStart + c.playFrom);
+      loop.policy.SetBackgroundAllowed(false, loop.now);
+    }
+    loop.RunUntil(kBack);
+    const bool slowAtReturn = loop.policy.Background();
+    loop.policy.SetFocus(true, loop.now);
+    loop.RunUntil(kEnd);
+
+    // Steps go on; the paint held up from 0.35 to 0.451 held them too: 0..0.35 and then
+    // 0.451 + k/100 to 0.991, 36 + 55.
+    EXPECT_EQ(loop.Count(Kind::Step, kStart, kEnd - 1e-9), c.slowBy > 0 ? 91 : 100);
+    EXPECT_NEAR(loop.Count(Kind::Paint, kAway, kBack), c.awayPaints, 1);
+    // Back in focus: a paint within a step, then the display's rate (0.805 + k/60: 12).
+    if (slowAtReturn) {
+      EXPECT_LE(paintDelay(kBack), 0.0101);
+    }
+    EXPECT_NEAR(loop.Count(Kind::Paint, kBack, kEnd - 1e-9), 12, 1);
+    if (c.playFrom > 0) {
+      EXPECT_LE(paintDelay(kStart + c.playFrom), 0.0101);
+    }
   }
 }
