@@ -12,9 +12,6 @@
 #include "game/principale.h"
 #include "platform/random.h"
 
-// The program-wide reference to the one form.
-TfPrincipale* fPrincipale = nullptr;
-
 namespace {
 
 int Play(int argc, char** argv) {
@@ -59,7 +56,6 @@ int Play(int argc, char** argv) {
   int code = 0;
   {
     TfPrincipale form(stone);
-    fPrincipale = &form;
     form.Caption = "Rinkado";
     // Narrower or lower than this, part of the control panel would fall outside the window.
     const app::ClientSize minimum = app::MinimumClientSize(form);
@@ -69,9 +65,8 @@ int Play(int argc, char** argv) {
       std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
     // Left in the background the game paints slowly, but a match is never slowed.
     app::LoopOptions loop;
-    loop.backgroundAllowed = [&form] { return form.jeu != 2; };
+    loop.backgroundAllowed = [&form] { return form.jeu != GameState::Partie; };
     code = application.Run(form, loop);
-    fPrincipale = nullptr;
   }
   return code;
 }

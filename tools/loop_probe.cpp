@@ -26,10 +26,10 @@
 #include <epoxy/gl.h>
 
 #include "app/application.h"
-#include "render/gl_renderer.h"
 #include "game/principale.h"
-#include "platform/random.h"
 #include "peak_rss.h"
+#include "platform/random.h"
+#include "render/gl_renderer.h"
 
 using namespace core;
 using namespace platform;
@@ -67,7 +67,8 @@ double Percentile(std::vector<double> v, double p) {
 double ProcessCpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec * 1e-6;
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + u.ru_stime.tv_sec +
+         u.ru_stime.tv_usec * 1e-6;
 }
 
 // The loop thread's time on a CPU and time spent ready but waiting for one (nanoseconds): a
@@ -256,7 +257,7 @@ int main(int argc, char** argv) {
   options.runSeconds = seconds;
   options.stats = &stats;
   // As the game does: slow in the background, but never in a match.
-  options.backgroundAllowed = [&form] { return form.jeu != 2; };
+  options.backgroundAllowed = [&form] { return form.jeu != GameState::Partie; };
   options.beforeStep = [&](double elapsed) {
     meter.BeforeStep(stats.stepTimes);
     if (play) player.BeforeStep(elapsed);
@@ -302,7 +303,8 @@ int main(int argc, char** argv) {
   }
   const std::size_t paints = paintEnds.size();
   std::vector<double> paintWallMs, paintCpuMs;
-  for (std::size_t k = 0; k < paints; ++k) paintWallMs.push_back((paintEnds[k] - stats.paintTimes[k]) * 1000);
+  for (std::size_t k = 0; k < paints; ++k)
+    paintWallMs.push_back((paintEnds[k] - stats.paintTimes[k]) * 1000);
   for (double c : stats.paintCpu) paintCpuMs.push_back(c * 1000);
 
   // Step intervals, and which long ones had a paint finishing inside them (a paint held the
@@ -349,12 +351,14 @@ int main(int argc, char** argv) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               application.Renderer().Samples(), loadBefore.c_str(), LoadAverage().c_str());
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0)
-    std::printf("  note: the offscreen driver's present does not flush; a software GL then batches\n"
-                "  many frames and draws them in one long stall. Measure under X or Xvfb.\n");
+    std::printf(
+        "  note: the offscreen driver's present does not flush; a software GL then batches\n"
+        "  many frames and draws them in one long stall. Measure under X or Xvfb.\n");
   std::printf("  clock steps/s            %8.2f                         target 100 +- 0.5  %s\n",
               stepsPerSecond, Mark(stepsOk));
-  std::printf("  step interval ms         median %.2f  p99 %.2f  max %.2f   target p99 <= 11   %s\n",
-              Percentile(intervals, 50), p99, Percentile(intervals, 100), Mark(p99Ok));
+  std::printf(
+      "  step interval ms         median %.2f  p99 %.2f  max %.2f   target p99 <= 11   %s\n",
+      Percentile(intervals, 50), p99, Percentile(intervals, 100), Mark(p99Ok));
   std::printf("  max interval after 1 s   %8.2f ms                      target <= 20       %s\n",
               maxAfter, Mark(maxOk));
   std::printf("  paints/s while it moves  %8.2f  (%.2f over the whole run)  target 60 +- 1  %s\n",
@@ -363,26 +367,28 @@ int main(int argc, char** argv) {
   std::printf("  paint CPU ms             median %.2f  p99 %.2f  max %.2f   (loop thread)\n",
               Percentile(paintCpuMs, 50), Percentile(paintCpuMs, 99), Percentile(paintCpuMs, 100));
   std::printf("  paint wall ms            median %.2f  p99 %.2f  max %.2f   (start to present)\n",
-              Percentile(paintWallMs, 50), Percentile(paintWallMs, 99), Percentile(paintWallMs, 100));
+              Percentile(paintWallMs, 50), Percentile(paintWallMs, 99),
+              Percentile(paintWallMs, 100));
   if (!paintWallMs.empty())
     std::printf("  first paint wall ms      %8.2f  (%zu steps in %.0f s)\n", paintWallMs.front(),
                 stats.stepTimes.size(), seconds);
   std::printf("  ticks/s in play          %8.2f  (steps/s in play %.2f)   target equal       %s\n",
               playTicksPerSecond, playStepsPerSecond, Mark(ticksOk));
-  std::printf("    %.2f s in play: %ld steps, %ld ticks, %ld steps without a tick, %ld extra ticks\n",
-              meter.playSeconds, meter.playSteps, meter.playTicks, meter.missedTicks, meter.extraTicks);
+  std::printf(
+      "    %.2f s in play: %ld steps, %ld ticks, %ld steps without a tick, %ld extra ticks\n",
+      meter.playSeconds, meter.playSteps, meter.playTicks, meter.missedTicks, meter.extraTicks);
   std::printf("  intervals over 11 ms: %ld, of which %ld held by a paint\n", over11, over11Painted);
   std::printf("  longest intervals:");
   for (std::size_t w = 0; w < shown; ++w) {
     const std::size_t i = worst[w];
     std::printf(" %.1f at %.2f s", intervals[i], stats.stepTimes[i] - start);
     if (heldBy[i] >= 0)
-      std::printf(" (paint %.1f wall, %.1f CPU)", paintWallMs[heldBy[i]],
-                  paintCpuMs[heldBy[i]]);
+      std::printf(" (paint %.1f wall, %.1f CPU)", paintWallMs[heldBy[i]], paintCpuMs[heldBy[i]]);
     std::printf(w + 1 < shown ? ";" : "\n");
   }
-  std::printf("  loop thread %.2f s on a CPU, %.2f s ready but waiting for one; process CPU %.2f s\n",
-              sched1.runSeconds - sched0.runSeconds, sched1.waitSeconds - sched0.waitSeconds, cpuUsed);
+  std::printf(
+      "  loop thread %.2f s on a CPU, %.2f s ready but waiting for one; process CPU %.2f s\n",
+      sched1.runSeconds - sched0.runSeconds, sched1.waitSeconds - sched0.waitSeconds, cpuUsed);
   std::printf("  scripted input: %ld presses, %ld moves, %ld new matches\n", player.presses,
               player.moves, player.matches);
 

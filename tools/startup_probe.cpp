@@ -29,8 +29,8 @@
 
 #include "app/application.h"
 #include "game/principale.h"
-#include "platform/random.h"
 #include "peak_rss.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -67,13 +67,13 @@ int PlayGame(double seconds) {
     // The menu's frame first, as the player sees it; then straight into a match, so that the
     // memory figure is that of play.
     options.beforeStep = [&form](double) {
-      if (form.jeu != 1) return;
+      if (form.jeu != GameState::Menu) return;
       const platform::TRectF r = form.btnJouer->AbsoluteRect();
       const float x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
       form.MouseDown(core::TMouseButton::mbLeft, 0, x, y);
       form.MouseUp(core::TMouseButton::mbLeft, 0, x, y);
     };
-    options.backgroundAllowed = [&form] { return form.jeu != 2; };
+    options.backgroundAllowed = [&form] { return form.jeu != GameState::Partie; };
     application.Run(form, options);
     if (form.jeu != GameState::Partie && form.jeu != GameState::Perdu &&
         form.jeu != GameState::Gagne) {

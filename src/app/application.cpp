@@ -82,8 +82,8 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   // A GPU presents at the display's refresh, so that no frame tears (adaptive where the driver
   // has it: a late frame goes at once rather than a whole refresh later); the loop then aims its
   // paints at the refresh. A software rasteriser has nothing to wait for: the loop paces it.
-  presentBlocks_ = !renderer_->Software() &&
-                   (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+  presentBlocks_ =
+      !renderer_->Software() && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
   if (!presentBlocks_) SDL_GL_SetSwapInterval(0);
   // The system's picture of the window; without the file the window simply has none.
   const std::string iconPath = FindWindowIcon(RINKADO_APP_ID);
@@ -100,7 +100,8 @@ std::shared_ptr<const core::TBitmap> Application::LoadImage(const std::string& n
   const std::string path = FindAsset(name, &searched);
   if (path.empty()) {
     if (error)
-      *error = "The image " + name + " was not found in " + searched + ": reinstall the game's assets.";
+      *error =
+          "The image " + name + " was not found in " + searched + ": reinstall the game's assets.";
     return nullptr;
   }
   auto bitmap = std::make_shared<core::TBitmap>();
@@ -144,8 +145,8 @@ void Application::UpdateCursor(platform::TForm& form) {
 void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit) {
   const SDL_Event& e = *event;
   if (e.type == SDL_KEYDOWN) {
-    switch (WindowKeyFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0,
-                         window_.Fullscreen())) {
+    switch (
+        WindowKeyFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, window_.Fullscreen())) {
       case WindowKeyAction::ToggleFullscreen:
         window_.SetFullscreen(!window_.Fullscreen());
         return;
@@ -169,8 +170,10 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
       break;
     case SDL_WINDOWEVENT:
       if (renderer_ && WindowBuffersMayChange(e.window.event)) renderer_->WindowChanged();
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-        form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED)
+        form.SetClientSize(static_cast<float>(window_.Width()),
+                           static_cast<float>(window_.Height()));
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
         form.Invalidate();
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -215,9 +218,10 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   if (paintRate <= 0) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window_.Handle());
-    paintRate = (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-                    ? mode.refresh_rate
-                    : 60.0;
+    paintRate =
+        (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            ? mode.refresh_rate
+            : 60.0;
   }
 
   const double start = WallSeconds();

@@ -26,10 +26,10 @@ namespace app {
 
 // What the loop measured, for the measuring tools (times in seconds, steady clock).
 struct LoopStats {
-  std::vector<double> stepTimes;    // wall time at which each clock step ran
-  std::vector<double> paintTimes;   // wall time at which each paint started
-  std::vector<double> paintCpu;     // CPU time of each paint (drawing + swap)
-  double firstPresent = 0;          // wall time of the first presented frame
+  std::vector<double> stepTimes;   // wall time at which each clock step ran
+  std::vector<double> paintTimes;  // wall time at which each paint started
+  std::vector<double> paintCpu;    // CPU time of each paint (drawing + swap)
+  double firstPresent = 0;         // wall time of the first presented frame
 };
 
 struct LoopOptions {

@@ -107,8 +107,8 @@ class LoopPolicy {
   double paintCosts_[3] = {0, 0, 0};
   int paintCostNext_ = -1;     // none yet
   double lastPaint_ = -1e300;  // when the last paint began
-  double presentWait_ = 0;  // how long the last blocking present waited
-  bool justStepped_ = false;  // the last thing done was a step: a paint may follow at once
+  double presentWait_ = 0;     // how long the last blocking present waited
+  bool justStepped_ = false;   // the last thing done was a step: a paint may follow at once
   bool hidden_ = false;
   bool presentBlocks_ = false;
   bool focused_ = true;

@@ -62,7 +62,8 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   Close();
 #if defined(__linux__)
   // Without any display to talk to, say so before SDL probes its drivers.
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+      !std::getenv("WAYLAND_DISPLAY")) {
     SetError(error, VideoFailureText());
     return false;
   }
@@ -91,8 +92,8 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
   SetContextAttributes();
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             width, height, flags);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                             height, flags);
   WatchX11Window(window_);
   if (window_) context_ = SDL_GL_CreateContext(window_);
   // An X error on the way (the server refusing a GLX context) also means no usable GL.
@@ -176,9 +177,9 @@ bool Window::Fullscreen() const {
 void Window::SetIcon(const core::TBitmap& icon) {
   if (!window_ || icon.IsEmpty()) return;
   // SDL copies the pixels; the surface only borrows the bitmap's for the call.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return;
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);

@@ -18,14 +18,14 @@ constexpr double kEnd = kStart + 1.0;
 
 struct Situation {
   const char* name;
-  double paintCost;           // wall time of each paint
-  double stallAt, stallFor;   // the process stops for a while (0: never)
-  double hideAt, hideFor;     // the window is minimised for a while (0: never)
+  double paintCost;          // wall time of each paint
+  double stallAt, stallFor;  // the process stops for a while (0: never)
+  double hideAt, hideFor;    // the window is minimised for a while (0: never)
   // Over one second of a view that always needs a paint at 60 Hz, worked out by hand:
   int steps;
-  int paints;          // within one
-  int longestBurst;    // most steps in a row with no paint between them
-  double longestGap;   // longest time between two steps
+  int paints;         // within one
+  int longestBurst;   // most steps in a row with no paint between them
+  double longestGap;  // longest time between two steps
 };
 
 // - on time: steps at every 10 ms, paints at every 1/60 s; two steps fall between some paints.
