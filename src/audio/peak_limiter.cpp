@@ -23,10 +23,6 @@ float PeakLimiter::Released(float gain) const {
 }
 
 void PeakLimiter::Process(float* stereo, std::size_t frames) {
-  if (!primed_) {
-    envelope_.fill(1);
-    primed_ = true;
-  }
   for (std::size_t i = 0; i < frames; ++i, ++frame_) {
     const float left = stereo[2 * i], right = stereo[2 * i + 1];
     // Both ears take the same gain: the image stays where the pan put it.

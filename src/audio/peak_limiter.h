@@ -19,6 +19,8 @@ class PeakLimiter {
   // Headroom below full scale, so that a device's own conversion never clips either.
   static constexpr float kThreshold = 0.9f;
 
+  PeakLimiter() { envelope_.fill(1); }
+
   // Limits `frames` stereo frames in place.
   void Process(float* stereo, std::size_t frames);
   // The gain applied to the last frame written: 1 when nothing is being limited.
@@ -38,7 +40,6 @@ class PeakLimiter {
   std::array<float, kWindow> envelope_{};
   double envelopeSum_ = kWindow;
   int envelopeBelowOne_ = 0;
-  bool primed_ = false;
   float held_ = 1;  // the envelope: the window's minimum, released slowly upwards
   float lastGain_ = 1;
   std::size_t frame_ = 0;

@@ -88,6 +88,7 @@ bool IsClosedOutward(const core::Mesh& mesh) {
   const core::MeshBounds& bounds = mesh.Bounds();
   const glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
   const glm::vec3 size = bounds.max - bounds.min;
+  const double extent = std::max({size.x, size.y, size.z});
   std::vector<double> volume(triangles, 0.0);
   for (int t = 0; t < triangles; ++t) {
     if (degenerate[t]) continue;
@@ -97,8 +98,7 @@ bool IsClosedOutward(const core::Mesh& mesh) {
     volume[Root(parent, t)] += glm::dot(a, glm::cross(b, c)) / 6.0;
   }
   // A piece flatter than this is a sheet seen from both sides, not a solid.
-  const double smallest = 1e-6 * static_cast<double>(std::max({size.x, size.y, size.z})) *
-                          std::max({size.x, size.y, size.z}) * std::max({size.x, size.y, size.z});
+  const double smallest = 1e-6 * extent * extent * extent;
   for (int t = 0; t < triangles; ++t)
     if (!degenerate[t] && Root(parent, t) == t && !(volume[t] > smallest)) return false;
   return true;
