@@ -192,6 +192,10 @@ void GlPainter::PaintScene(const FrameRecord& frame, const FrameOp& op, const Pi
   Clear(clip);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
+  sceneTexture_ = 0;
+  for (std::size_t i = op.begin; i < op.end && !sceneTexture_; ++i)
+    if (const core::TBitmap* t = frame.draws[i].look.texture)
+      sceneTexture_ = cache_.Texture(*t, nullptr);
   translucent_.clear();
   for (std::size_t i = op.begin; i < op.end; ++i) {
     const SceneDraw& d = frame.draws[i];
@@ -246,7 +250,7 @@ void GlPainter::DrawMesh(const SceneDraw& d) {
     glDisable(GL_BLEND);
   else
     glEnable(GL_BLEND);
-  glUniform1i(u.textured, texture ? 1 : 0);
+  glUniform1f(u.textured, texture ? 1.0f : 0.0f);
   // A closed solid's faces turned away from the eye lie behind its own nearer faces: a software
   // rasteriser would shade them for nothing (and shade them in full where they come first).
   // A mirroring transform turns the winding seen on screen the other way.
@@ -259,7 +263,7 @@ void GlPainter::DrawMesh(const SceneDraw& d) {
     glDisable(GL_CULL_FACE);
   }
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture : sceneTexture_);
   glBindVertexArray(gpu->vao);
   const auto count = static_cast<GLsizei>(gpu->indexCount);
   if (opacity < 1) {

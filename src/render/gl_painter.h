@@ -71,6 +71,7 @@ class GlPainter {
   glm::mat4 viewProj_{1};
   glm::mat4 viewMatrix_{1};
   float projectionHand_ = 1;
+  unsigned int sceneTexture_ = 0;  // bound for the scene's untextured meshes too
   std::vector<const SceneDraw*> translucent_;
 
   // The 2D batch: one interleaved vertex buffer, quads indexed 0-1-2, 0-2-3, and the glyph

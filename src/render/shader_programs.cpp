@@ -9,6 +9,9 @@ namespace render {
 namespace {
 
 // Lighting happens per vertex in the scene frame; only the texture is looked up per pixel.
+// Choices are selects, not branches: a software rasteriser compiles the branching form about a
+// third slower, on the way to the first frame. pow(x, y) is exp2(y log2 x) spelt out, so a
+// shininess of 0 gives 1 everywhere.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,35 +33,31 @@ out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   gl_Position = uViewProj * world;
-  vec3 color = uEmissive + uAmbient;
-  if (uLit != 0) {
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    float nl = dot(n, uToLight);
-    if (nl > 0.0) {
-      color += uDiffuse * uLightColor * nl;
-      vec3 h = normalize(uToLight + normalize(uEye - world.xyz));
-      float nh = max(dot(n, h), 0.0);
-      color += uSpecular * (uShininess > 0.0 ? pow(nh, uShininess) : 1.0);
-    }
-  } else {
-    color += uDiffuse;
-  }
-  vColor = clamp(color, 0.0, 1.0);
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  float nl = dot(n, uToLight);
+  vec3 h = normalize(uToLight + normalize(uEye - world.xyz));
+  float nh = max(dot(n, h), 1e-30);
+  float facing = nl > 0.0 ? 1.0 : 0.0;
+  vec3 lit = uDiffuse * uLightColor * max(nl, 0.0) +
+             facing * uSpecular * exp2(uShininess * log2(nh));
+  vColor = clamp(uEmissive + uAmbient + (uLit != 0 ? lit : uDiffuse), 0.0, 1.0);
   vUv = aUv;
 }
 )";
 
+// Every mesh samples: an untextured one weighs its sample by 0. Drawn with the texture the
+// frame's textured meshes use, it shares their compiled shader on a software rasteriser instead
+// of needing one of its own before the first frame.
 constexpr const char* kMeshFragment = R"(#version 330 core
 in vec3 vColor;
 in vec2 vUv;
-uniform int uTextured;
+uniform float uTextured;
 uniform sampler2D uTexture;
 uniform float uOpacity;
 out vec4 fragColor;
 void main() {
-  vec4 color = vec4(vColor, 1.0);
-  if (uTextured != 0) color *= texture(uTexture, vUv);
-  fragColor = color * uOpacity;
+  vec4 texel = mix(vec4(1.0), texture(uTexture, vUv), uTextured);
+  fragColor = vec4(vColor, 1.0) * texel * uOpacity;
 }
 )";
 

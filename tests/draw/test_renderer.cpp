@@ -102,6 +102,7 @@ struct LightCase {
   int shininess;
   Rgb expected;
   int tolerance;
+  bool hasLight = true;
 };
 
 // Expected values worked out by hand: face normal (0, 0, -1), eye at (0, 0, -5).
@@ -124,6 +125,9 @@ const LightCase kLightCases[] = {
     // (mean of the two diagonal corners, 0.9628^10 and 0.9280^10). Phong's r.v would give 0.11.
     {"specular highlight from the half vector", {0, 0.6f, 0.8f}, 0xFFFFFFFF, 0xFF000000,
      0xFF000000, 0, 0xFFFFFFFF, 10, {148, 148, 148}, 8},
+    // Without a light a surface shows its colours summed, whichever way it faces.
+    {"no light: emissive, ambient and diffuse", {0, -1, 0}, 0xFFFFFFFF, 0xFF808080, 0xFF202020,
+     0xFF400000, 0xFFFFFFFF, 1, {0xE0, 0xA0, 0xA0}, 2, false},
 };
 // clang-format on
 
@@ -142,6 +146,7 @@ TEST_F(DrawTest, LightingTable) {
       SceneSetup s = HandCamera();
       s.lightDirection = glm::normalize(c.lightTravel);
       s.lightColor = c.lightColor;
+      s.hasLight = c.hasLight;
       r.BeginScene(s);
       r.DrawMesh(platform::UnitCubeMesh(), glm::mat4(1), &material, 1);
       r.EndScene();
@@ -232,6 +237,24 @@ TEST_F(DrawTest, TextureMultipliesTheLitColour) {
       r.EndScene();
     });
     EXPECT_TRUE(Near(image.At(kCx, kCy), c.expected, 2));
+  }
+}
+
+// A plain mesh beside a textured one, drawn before or after it, keeps its own colour.
+TEST_F(DrawTest, APlainMeshIgnoresTheTexturesAroundIt) {
+  const auto plain = FullyLit(0xFF00FF00, nullptr);
+  const auto stone = FullyLit(0xFFFFFFFF, SolidBitmap(0x80, 0x80, 0x80));
+  const glm::mat4 beside = glm::translate(glm::mat4(1), glm::vec3(1.2f, 0, 0));
+  for (bool plainFirst : {true, false}) {
+    SCOPED_TRACE(plainFirst ? "plain first" : "textured first");
+    const Image image = Frame([&](render::GlRenderer& r) {
+      r.BeginScene(HandCamera());
+      if (!plainFirst) r.DrawMesh(platform::UnitCubeMesh(), beside, stone.get(), 1);
+      r.DrawMesh(platform::UnitCubeMesh(), glm::mat4(1), plain.get(), 1);
+      if (plainFirst) r.DrawMesh(platform::UnitCubeMesh(), beside, stone.get(), 1);
+      r.EndScene();
+    });
+    EXPECT_TRUE(Near(image.At(kCx, kCy), {0, 255, 0}, 2)) << image.At(kCx, kCy);
   }
 }
 
