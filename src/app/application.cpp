@@ -72,6 +72,11 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   // Wayland each have their own); a value the user set is kept.
   setenv("SDL_VIDEO_X11_WMCLASS", RINKADO_APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", RINKADO_APP_ID, 0);
+  // Mesa's software rasteriser compiles its shaders for 128-bit vectors markedly sooner than for
+  // 256, which shortens a first start after an install or a driver update; it draws this game's
+  // frames as fast and to the same pixels either way (docs/performance.md). Other drivers do not
+  // read it; a value the user set is kept.
+  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
   if (!window_.Open(title, width, height, true, error)) return false;
   renderer_ = std::make_unique<render::GlRenderer>();
   if (!renderer_->Init(error)) {
