@@ -276,7 +276,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
         break;
       }
       case LoopAction::Wait:
-        WaitUntil(next.time, options.runSeconds > 0 ? start + options.runSeconds : next.time);
+        WaitUntil(next.time, options.runSeconds > 0 ? start + options.runSeconds : next.time,
+                  !policy.Background());
         break;
     }
   }
@@ -305,13 +306,19 @@ void Application::FollowVisibility(int windowEvent, LoopPolicy& policy,
   }
 }
 
-void Application::WaitUntil(double wake, double deadline) {
+void Application::WaitUntil(double wake, double deadline, bool precise) {
   wake = std::min(wake, deadline);
   if (std::isinf(wake)) {
     SDL_WaitEvent(nullptr);
     return;
   }
   const double wait = wake - WallSeconds();
+  if (!precise) {
+    // In the background a step a millisecond late changes nothing anyone sees: one wake-up,
+    // not two, every step.
+    if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000)));
+    return;
+  }
   if (wait > 0.002) {
     // Wake early for input; the remainder is slept precisely below.
     SDL_WaitEventTimeout(nullptr, static_cast<int>((wait - 0.001) * 1000));

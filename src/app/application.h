@@ -76,8 +76,9 @@ class Application {
   void UpdateCursor(platform::TForm& form);
   // Hides or shows the loop's work as the window is minimised, unmapped or shown again.
   void FollowVisibility(int windowEvent, LoopPolicy& policy, platform::AnimationClock& clock);
-  // Sleeps until `wake` (or `deadline`, if sooner), returning early when an event comes.
-  void WaitUntil(double wake, double deadline);
+  // Sleeps until `wake` (or `deadline`, if sooner), returning early when an event comes;
+  // `precise` finishes the wait to the sub-millisecond rather than at the next millisecond.
+  void WaitUntil(double wake, double deadline, bool precise);
 
   Window window_;
   std::unique_ptr<render::GlRenderer> renderer_;
