@@ -57,10 +57,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/rinkado/rinkado)
 # The libraries come from dpkg-shlibdeps; the font is opened by name through fontconfig, and a GL
-# driver is loaded at run time, so neither shows up among the linked libraries.
+# driver is loaded at run time, so neither shows up among the linked libraries. On Wayland SDL
+# loads EGL, and draws the window's title bar with libdecor's plugin where the compositor draws
+# none (without it the game says so and plays through X11).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libgl1-mesa-dri)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "libgl1-mesa-dri, libegl1, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_IGNORE_FILES /\\.git/ /build.*/)
 include(CPack)

@@ -12,12 +12,15 @@ set -euo pipefail
 # Compilers, build tools and the libraries the game links.
 BUILD_PACKAGES=(
   g++ cmake make pkg-config
-  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev
   libglu1-mesa-dev
 )
 # What the game loads at run time without linking it: the font it asks fontconfig for, and an
 # OpenGL driver for its window (libGL's GLX dispatch and Mesa's drivers; a desktop has them).
 RUN_PACKAGES=(fonts-dejavu-core libgl1 libglx-mesa0 libgl1-mesa-dri)
+# On Wayland: EGL for the window's context, and the plugin with which SDL draws the window's title
+# bar where the compositor draws none (weston, GNOME).
+WAYLAND_PACKAGES=(libegl1 libegl-mesa0 libdecor-0-plugin-1-cairo)
 
 # --- Testing ----------------------------------------------------------------------------------
 # The test and benchmark frameworks.
@@ -30,6 +33,8 @@ DRAW_TEST_PACKAGES=(libegl1 libegl-mesa0)
 # sound written by SDL's disk audio driver. Fullscreen is granted by a window manager: openbox,
 # for the one test that needs it.
 E2E_TEST_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils sox openbox)
+# The Wayland tests: a real compositor (weston, nested in Xvfb through its X11 back end).
+WAYLAND_TEST_PACKAGES=(weston)
 # The second compiler's build: clang with LLVM's C++ library, and GoogleTest's sources to build
 # against it (the packaged GoogleTest is built against GCC's library).
 CLANG_PACKAGES=(clang libc++-dev libc++abi-dev googletest)
@@ -43,9 +48,9 @@ FORMAT_PACKAGES=(clang-format-14)
 # the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
 
-PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}")
+PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
-               "${E2E_TEST_PACKAGES[@]}" "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+               "${E2E_TEST_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}" "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
                "${FORMAT_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
 
 usage() {

@@ -78,6 +78,7 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   // read it; a value the user set is kept.
   setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
   if (!window_.Open(title, width, height, true, error)) return false;
+  input_.SetScale(window_.Scale());
   renderer_ = std::make_unique<render::GlRenderer>();
   if (!renderer_->Init(error)) {
     renderer_.reset();
@@ -120,8 +121,8 @@ std::shared_ptr<const core::TBitmap> Application::LoadImage(const std::string& n
 }
 
 double Application::PaintNow(platform::TForm& form) {
-  renderer_->BeginFrame(window_.DrawableWidth(), window_.DrawableHeight(),
-                        static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+  renderer_->BeginFrame(window_.DrawableWidth(), window_.DrawableHeight(), window_.Width(),
+                        window_.Height());
   form.Paint(*renderer_, *renderer_);
   renderer_->EndFrame();
   const double drawn = WallSeconds();
@@ -177,8 +178,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
       if (renderer_ && WindowBuffersMayChange(e.window.event)) renderer_->WindowChanged();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESIZED)
-        form.SetClientSize(static_cast<float>(window_.Width()),
-                           static_cast<float>(window_.Height()));
+        form.SetClientSize(window_.Width(), window_.Height());
       else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
         form.Invalidate();
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
@@ -210,7 +210,7 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   // upload, mipmaps: 150 to 280 ms under a software GL) then never hold a later step back. The
   // first step still carries the time of that paint, as every step carries the real time since
   // the previous one.
-  form.SetClientSize(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+  form.SetClientSize(window_.Width(), window_.Height());
   PaintNow(form);
   if (options.stats) options.stats->firstPresent = WallSeconds();
   // The sound device after the first frame: probing the system's sound (a missing card takes

@@ -80,14 +80,14 @@ bool SdlInput::Deliver(const SDL_Event& event, platform::TForm& form) {
     case SDL_MOUSEBUTTONDOWN:
       if (ToButton(event.button.button, button)) {
         if (!capturing_) capturing_ = state_.CaptureMouse(true);
-        form.MouseDown(button, state_.KeysHeld(), static_cast<float>(event.button.x),
-                       static_cast<float>(event.button.y));
+        form.MouseDown(button, state_.KeysHeld(), scale_.ToPoints(event.button.x),
+                       scale_.ToPoints(event.button.y));
       }
       return true;
     case SDL_MOUSEBUTTONUP:
       if (ToButton(event.button.button, button)) {
-        form.MouseUp(button, state_.KeysHeld(), static_cast<float>(event.button.x),
-                     static_cast<float>(event.button.y));
+        form.MouseUp(button, state_.KeysHeld(), scale_.ToPoints(event.button.x),
+                     scale_.ToPoints(event.button.y));
         // Any other button still down keeps its drag.
         if (capturing_ && !state_.AnyButtonHeld()) {
           state_.CaptureMouse(false);
@@ -96,8 +96,8 @@ bool SdlInput::Deliver(const SDL_Event& event, platform::TForm& form) {
       }
       return true;
     case SDL_MOUSEMOTION:
-      form.MouseMove(state_.KeysHeld(), static_cast<float>(event.motion.x),
-                     static_cast<float>(event.motion.y));
+      form.MouseMove(state_.KeysHeld(), scale_.ToPoints(event.motion.x),
+                     scale_.ToPoints(event.motion.y));
       return true;
     case SDL_KEYDOWN:
       form.KeyDown(ToKey(event.key.keysym.sym));

@@ -3,6 +3,7 @@
 // window; the capture is released once every button is up.
 #pragma once
 
+#include "app/point_scale.h"
 #include "core/input.h"
 
 union SDL_Event;
@@ -37,9 +38,12 @@ class SdlInput {
   // event, which is left to the caller.
   bool Deliver(const SDL_Event& event, platform::TForm& form);
   bool Capturing() const { return capturing_; }
+  // The window's scale: mouse positions arrive in its pixels and reach the form in points.
+  void SetScale(const PointScale& scale) { scale_ = scale; }
 
  private:
   InputState& state_;
+  PointScale scale_;
   bool capturing_ = false;
 };
 

@@ -3,12 +3,16 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "app/desktop_scale.h"
 #include "app/standard_streams.h"
+#include "app/video_driver.h"
 #include "app/video_failure.h"
+#include "app/wayland_title_bar.h"
 #include "app/x11_watch.h"
 #include "platform/material.h"
 #include "render/gl_info.h"
@@ -68,32 +72,69 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
     return false;
   }
 #endif
-  // The drivers tried on the way (a display that does not answer, a GL driver that does not
-  // load) print their own lines; the sentence set below says what failed.
-  QuietStderr quiet;
+  std::string notice;
+  {
+    // The drivers tried on the way (a display that does not answer, a GL driver that does not
+    // load) print their own lines; the sentence set below says what failed.
+    QuietStderr quiet;
+    const VideoPlan plan =
+        PlanVideo({Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")},
+                  WaylandTitleBarMissing);
+    // Each driver in turn, quietly; when none opens, a missing GL says more than a display
+    // that was only a fallback.
+    std::string displayError, glError;
+    bool opened = false;
+    if (plan.drivers.empty()) {
+      opened = OpenOn(nullptr, title, width, height, resizable, displayError, glError);
+    } else {
+      for (const std::string& driver : plan.drivers) {
+        opened = OpenOn(driver.c_str(), title, width, height, resizable, displayError, glError);
+        if (opened) break;
+      }
+    }
+    if (!opened) {
+      SetError(error, glError.empty() ? displayError : glError);
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    notice = plan.NoticeFor(driver ? driver : "");
+  }
+  if (!notice.empty()) std::fprintf(stderr, "rinkado: %s\n", notice.c_str());
+  return true;
+}
+
+bool Window::OpenOn(const char* driver, const std::string& title, int width, int height,
+                    bool resizable, std::string& displayError, std::string& glError) {
+  // Unset, SDL reads SDL_VIDEODRIVER itself.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   BeginX11Watch();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     EndX11Watch();
-    SetError(error, VideoFailureText());
+    displayError = VideoFailureText();
     return false;
   }
   sdlStarted_ = true;
 
   // With no display SDL quietly picks its invisible offscreen driver; a player would see
   // nothing at all, so only accept it when it was asked for by name (the drawing tests do).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !DriverRequested(Variable("SDL_VIDEODRIVER"), driver)) {
-    SetError(error, VideoFailureText());
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current && (std::strcmp(current, "offscreen") == 0 || std::strcmp(current, "dummy") == 0) &&
+      !DriverRequested(Variable("SDL_VIDEODRIVER"), current)) {
+    displayError = VideoFailureText();
     Close();
     return false;
   }
 
+  // X11 has no scale of its own: the game sizes and draws its window at the desktop's. Other
+  // drivers measure windows in points already (Wayland) or have no desktop (offscreen).
+  scale_ = PointScale(current && std::strcmp(current, "x11") == 0 ? X11DesktopScale() : 1.0f);
+
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
   SetContextAttributes();
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                             height, flags);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             scale_.ToPixels(static_cast<float>(width)),
+                             scale_.ToPixels(static_cast<float>(height)), flags);
   WatchX11Window(window_);
   if (window_) context_ = SDL_GL_CreateContext(window_);
   // An X error on the way (the server refusing a GLX context) also means no usable GL.
@@ -101,7 +142,7 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
   if (!context_ || xError ||
       SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0 ||
       render::CurrentGlVersion() < 33) {
-    SetError(error, kNoGl33);
+    glError = kNoGl33;
     Close();
     return false;
   }
@@ -122,6 +163,7 @@ void Window::Close() {
     sdlStarted_ = false;
   }
   EndX11Watch();
+  scale_ = PointScale();
 }
 
 bool Window::Hidden() const {
@@ -132,16 +174,16 @@ bool Window::Focused() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-int Window::Width() const {
+float Window::Width() const {
   int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return w;
+  return scale_.ToPoints(static_cast<float>(w));
 }
 
-int Window::Height() const {
+float Window::Height() const {
   int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return h;
+  return scale_.ToPoints(static_cast<float>(h));
 }
 
 int Window::DrawableWidth() const {
@@ -157,7 +199,9 @@ int Window::DrawableHeight() const {
 }
 
 void Window::SetMinimumSize(int width, int height) {
-  if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+  if (window_)
+    SDL_SetWindowMinimumSize(window_, scale_.ToPixelsAtLeast(static_cast<float>(width)),
+                             scale_.ToPixelsAtLeast(static_cast<float>(height)));
 }
 
 bool Window::SetFullscreen(bool on, std::string* error) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/point_scale.h"
+
 struct SDL_Window;
 
 namespace core {
@@ -23,15 +25,21 @@ class Window {
 
   // Initialises SDL's video, creates the window (w x h window units, placed by the system) and
   // makes its GL context current. False and *error on failure, with everything undone.
+  // Where a Wayland compositor is offered it is tried first, then X11 (video_driver.h); a
+  // window that opens without a title bar is said in one sentence on stderr.
   bool Open(const std::string& title, int width, int height, bool resizable, std::string* error);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
-  // Client area in window units (what the form lays out in) and in pixels (what GL draws).
-  int Width() const;
-  int Height() const;
+  // Client area in window units (points: what the form lays out in) and in pixels (what GL
+  // draws). A desktop scale that is not whole makes the points fractional.
+  float Width() const;
+  float Height() const;
   int DrawableWidth() const;
   int DrawableHeight() const;
+  // Pixels per window unit where the game scales the window itself (X11 on a HiDPI desktop);
+  // input in the window system's pixels goes through it.
+  const PointScale& Scale() const { return scale_; }
   // The smallest client area the user can resize the window to, in window units.
   void SetMinimumSize(int width, int height);
 
@@ -51,9 +59,15 @@ class Window {
   SDL_Window* Handle() const { return window_; }
 
  private:
+  // One attempt on one driver (null: SDL's own choice); on failure everything is undone and the
+  // reason is left in one of the two.
+  bool OpenOn(const char* driver, const std::string& title, int width, int height, bool resizable,
+              std::string& displayError, std::string& glError);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool sdlStarted_ = false;
+  PointScale scale_;
 };
 
 }  // namespace app

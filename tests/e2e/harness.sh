@@ -79,14 +79,16 @@ wait_for() {
 # Starts a private Xvfb on the first free display of :90..:99 (starting from one picked by the
 # process id, so parallel runs rarely race; a lost race just moves on to the next number).
 # E2E_DISPLAY_FIRST and E2E_DISPLAY_COUNT move that range, for runs that must keep to their own.
+# start_xvfb [WxHxDEPTH]: the screen, 1024x768x24 unless a test needs room for a bigger window.
 start_xvfb() {
+  local screen="${1:-1024x768x24}"
   local i n first="${E2E_DISPLAY_FIRST:-90}" count="${E2E_DISPLAY_COUNT:-10}"
   for i in $(seq 0 $((count - 1))); do
     n=$((first + ($$ + i) % count))
     [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
     # -noreset: without it the server resets whenever its last client (an xdpyinfo or xdotool
     # call) leaves, and a connection made during the reset fails at random.
-    Xvfb ":${n}" -screen 0 1024x768x24 -nolisten tcp -noreset >"${E2E_WORK}/xvfb-${n}.log" 2>&1 &
+    Xvfb ":${n}" -screen 0 "${screen}" -nolisten tcp -noreset >"${E2E_WORK}/xvfb-${n}.log" 2>&1 &
     XVFB_PID=$!
     local deadline=$((SECONDS + 15))
     while kill -0 "${XVFB_PID}" 2>/dev/null; do
@@ -119,7 +121,8 @@ game_alive() {
 
 # Starts the game in the private display and waits for its window (and its first picture).
 start_game() {
-  unset SDL_VIDEODRIVER
+  # On the private X server at its plain scale, whatever session the tests are run from.
+  unset SDL_VIDEODRIVER WAYLAND_DISPLAY GDK_SCALE
   "${GAME_EXE}" >"${E2E_WORK}/game.log" 2>&1 &
   GAME_PID=$!
   local deadline=$((SECONDS + 30))

@@ -26,6 +26,12 @@ note "Depends: ${depends}"
 for package in libsdl2 libepoxy0 libpng16 libfreetype6 libfontconfig1 fonts-dejavu-core; do
   [[ "${depends}" == *"${package}"* ]] || fail "the package does not depend on ${package}"
 done
+# Loaded at run time, so no library scan finds them: the title bar on Wayland, EGL and Mesa.
+recommends="$(dpkg-deb -f "${deb}" Recommends)"
+note "Recommends: ${recommends}"
+for package in libdecor-0-plugin-1-cairo libegl1 libgl1-mesa-dri; do
+  [[ "${recommends}" == *"${package}"* ]] || fail "the package does not recommend ${package}"
+done
 
 # Errors fail; the warnings accepted are listed in the README.
 lintian --fail-on error --tag-display-limit 0 "${deb}" >"${E2E_WORK}/lintian.log" 2>&1 ||

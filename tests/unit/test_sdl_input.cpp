@@ -134,6 +134,30 @@ TEST_F(SdlInputTest, ButtonsBecomeTheFormsButtonsAtTheEventsPoint) {
   }
 }
 
+// On a scaled X11 desktop SDL reports the window's pixels; the form lays out in points, so a
+// press at (200, 150) pixels at a scale of 2 lands on the control at (100, 75).
+TEST_F(SdlInputTest, PointerPositionsReachTheFormInPoints) {
+  struct Case {
+    float scale;
+    float x, y;  // the form's point for pixel (150, 90)
+  };
+  const Case cases[] = {{1, 150, 90}, {2, 75, 45}, {1.5f, 100, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    recorder->calls.clear();
+    input.SetScale(app::PointScale(c.scale));
+    Deliver(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 150, 90), true);
+    Deliver(MotionEvent(150, 90), true);
+    Deliver(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 150, 90));
+    ASSERT_EQ(recorder->calls.size(), 3u);
+    for (const Recorder::Call& call : recorder->calls) {
+      SCOPED_TRACE(call.what);
+      EXPECT_FLOAT_EQ(call.x, c.x);
+      EXPECT_FLOAT_EQ(call.y, c.y);
+    }
+  }
+}
+
 TEST_F(SdlInputTest, SideButtonsAreInputButReachNothing) {
   for (Uint8 button : {Uint8{SDL_BUTTON_X1}, Uint8{SDL_BUTTON_X2}}) {
     EXPECT_TRUE(Deliver(ButtonEvent(SDL_MOUSEBUTTONDOWN, button, 5, 5), true));

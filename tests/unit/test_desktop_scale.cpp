@@ -1,0 +1,60 @@
+// An X11 desktop's scale, from GDK_SCALE and the resource database's Xft.dpi, and the window's
+// conversion between points and pixels that it sets.
+#include <gtest/gtest.h>
+
+#include "app/desktop_scale.h"
+#include "app/point_scale.h"
+
+TEST(DesktopScale, FromResourcesAndGdkScale) {
+  struct Case {
+    const char* name;
+    const char* resources;
+    const char* gdkScale;
+    float scale;
+  };
+  const Case cases[] = {
+      {"no resources", nullptr, nullptr, 1},
+      {"96 dpi", "Xft.dpi:\t96\n", nullptr, 1},
+      {"192 dpi", "Xft.dpi:\t192\n", nullptr, 2},
+      {"144 dpi (150 %)", "Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", nullptr, 1.5f},
+      {"120 dpi (125 %)", "Xft.dpi: 120\n", nullptr, 1.25f},
+      {"a near dpi rounds to a quarter", "Xft.dpi: 100\n", nullptr, 1},
+      {"a wildcard entry", "Xft*dpi: 192\n", nullptr, 2},
+      {"the last entry wins", "Xft.dpi: 96\nXft.dpi: 192\n", nullptr, 2},
+      {"another program's dpi is not ours", "XTerm*dpi: 192\n", nullptr, 1},
+      {"fewer than 96 dpi never shrinks", "Xft.dpi: 48\n", nullptr, 1},
+      {"absurd dpi is capped", "Xft.dpi: 100000\n", nullptr, 4},
+      {"not a number", "Xft.dpi: large\n", nullptr, 1},
+      {"negative", "Xft.dpi: -192\n", nullptr, 1},
+      {"GDK_SCALE wins", "Xft.dpi: 96\n", "2", 2},
+      {"GDK_SCALE alone", nullptr, "3", 3},
+      {"GDK_SCALE not whole is ignored", "Xft.dpi: 192\n", "1.5", 2},
+      {"GDK_SCALE zero is ignored", nullptr, "0", 1},
+      {"GDK_SCALE empty is ignored", "Xft.dpi: 144\n", "", 1.5f},
+      {"GDK_SCALE capped", nullptr, "16", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FLOAT_EQ(app::DesktopScale(c.resources, c.gdkScale), c.scale);
+  }
+}
+
+TEST(PointScale, ConvertsBothWays) {
+  struct Case {
+    float factor;
+    float points;
+    int pixels, pixelsAtLeast;
+  };
+  const Case cases[] = {
+      {1, 345, 345, 345},       {2, 345, 690, 690},    {1.5f, 345, 518, 518},
+      {1.5f, 172.3f, 258, 259}, {0.5f, 345, 345, 345},  // below 1: no scale
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.factor);
+    const app::PointScale scale(c.factor);
+    EXPECT_EQ(scale.ToPixels(c.points), c.pixels);
+    EXPECT_EQ(scale.ToPixelsAtLeast(c.points), c.pixelsAtLeast);
+    // The pixels a minimum asks for hold at least its points.
+    EXPECT_GE(scale.ToPoints(c.pixelsAtLeast), c.points - 1e-3f);
+  }
+}
