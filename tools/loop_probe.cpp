@@ -1,6 +1,7 @@
 // Runs the real game loop for N seconds of play with a scripted drag of the player's paddle and
 // prints how well it kept its clock: steps per second and their spacing, paints per second with
 // their CPU and wall times, and main-loop ticks per second while the puck is in play.
+// It also tells the back buffers' ages the driver reported and how much of each frame was painted.
 // The last line sums the run up for bench/measure.sh: state, size, process CPU, paints, peak RSS.
 // Usage: loop_probe [seconds=10] [width=345] [height=540] [play|help|menu] [unfocused]
 //   play: a scripted player in matches; help: the help page with the mouse at rest; menu: the
@@ -45,6 +46,28 @@ double WallSeconds() {
 // out, and with a software rasteriser the swap is where the frame's real cost is paid.
 std::vector<double>* swapEnds = nullptr;
 
+// Per present: the back buffer's age the renderer was told and the pixels it painted of the
+// drawable's, which show whether frames are painted in part on this window system.
+struct PaintTally {
+  static constexpr int kAgeSlots = 6;  // not told, 0, 1, 2, 3, 4 and over
+  const render::GlRenderer* renderer = nullptr;
+  long ages[kAgeSlots] = {};
+  long frames = 0, partialFrames = 0;
+  long long paintedPixels = 0, drawablePixels = 0;
+
+  void Count(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    const long long whole = static_cast<long long>(w) * h;
+    ++ages[std::clamp(renderer->LastBufferAge(), -1, kAgeSlots - 2) + 1];
+    ++frames;
+    if (renderer->PaintedPixels() < whole) ++partialFrames;
+    paintedPixels += renderer->PaintedPixels();
+    drawablePixels += whole;
+  }
+};
+PaintTally* paintTally = nullptr;
+
 }  // namespace
 
 // Stands in for SDL's own (found next in the search order) to time every present.
@@ -53,6 +76,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
   if (real) real(window);
   if (swapEnds) swapEnds->push_back(WallSeconds());
+  if (paintTally) paintTally->Count(window);
 }
 
 namespace {
@@ -266,11 +290,15 @@ int main(int argc, char** argv) {
   std::vector<double> presents;
   presents.reserve(expectedSteps);
   swapEnds = &presents;
+  PaintTally tally;
+  tally.renderer = &application.Renderer();
+  paintTally = &tally;
   const double cpu0 = ProcessCpuSeconds();
   const SchedTimes sched0 = ThreadSchedTimes();
   const std::string loadBefore = LoadAverage();
   application.Run(form, options);
   swapEnds = nullptr;
+  paintTally = nullptr;
   meter.Finish(stats.stepTimes);
   const double cpuUsed = ProcessCpuSeconds() - cpu0;
   const SchedTimes sched1 = ThreadSchedTimes();
@@ -391,12 +419,23 @@ int main(int argc, char** argv) {
       sched1.runSeconds - sched0.runSeconds, sched1.waitSeconds - sched0.waitSeconds, cpuUsed);
   std::printf("  scripted input: %ld presses, %ld moves, %ld new matches\n", player.presses,
               player.moves, player.matches);
+  const double partialPercent =
+      tally.frames > 0 ? 100.0 * static_cast<double>(tally.partialFrames) / tally.frames : 0;
+  const double pixelsPercent =
+      tally.drawablePixels > 0
+          ? 100.0 * static_cast<double>(tally.paintedPixels) / tally.drawablePixels
+          : 0;
+  std::printf(
+      "  back buffer ages: not told %ld, 0: %ld, 1: %ld, 2: %ld, 3: %ld, 4+: %ld (frames)\n",
+      tally.ages[0], tally.ages[1], tally.ages[2], tally.ages[3], tally.ages[4], tally.ages[5]);
+  std::printf("  painted in part: %.1f%% of %ld frames; %.1f%% of the pixels painted\n",
+              partialPercent, tally.frames, pixelsPercent);
 
   std::printf(
       "summary state=%s size=%dx%d focused=%d cpu_percent=%.2f paints_per_s=%.2f "
-      "peak_rss_kb=%ld\n",
+      "peak_rss_kb=%ld partial_percent=%.1f pixels_percent=%.1f\n",
       state.c_str(), width, height, focused ? 1 : 0, cpuUsed / seconds * 100, paintsPerSecond,
-      PeakRssKb());
+      PeakRssKb(), partialPercent, pixelsPercent);
   if (unfocused && focused) {
     std::fprintf(stderr, "loop_probe: the game's window had the focus back at the end\n");
     return 3;

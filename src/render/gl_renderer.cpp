@@ -29,9 +29,8 @@ const platform::TLightMaterialSource& PlainMaterial() {
 // Set-up
 
 GlRenderer::GlRenderer() {
-  // Room for a busy frame and the one before, so steady frames do not allocate.
+  // Room for a busy frame (the history reserves its own), so steady frames do not allocate.
   frame_.Reserve();
-  previous_.Reserve();
 }
 
 GlRenderer::~GlRenderer() { Release(); }

@@ -1,9 +1,10 @@
 // render::GlRenderer: the OpenGL 3.3 core back end of both drawing interfaces. A frame is
 // recorded between BeginFrame and EndFrame as plain data (frame_record.h) and painted at its end
 // by the painter (gl_painter.h). On a GPU it is painted whole, through a multisampled target
-// (msaa_target.h). On a software rasteriser it is compared with the last frame (frame_diff.h)
-// and only the rectangles around what changed are painted, once the window has been seen to
-// keep the last frame (kept_frame.h; gl_renderer_frame.cpp).
+// (msaa_target.h). On a software rasteriser it is compared with the frame the window's back
+// buffer holds (frame_diff.h, frame_history.h) and only the rectangles around what changed are
+// painted, once the driver tells that buffer's age or the window has been seen to keep the last
+// frame (kept_frame.h; gl_renderer_frame.cpp).
 // Meshes and images are uploaded on their first draw and dropped when they die (gpu_cache.h).
 // Steady frames allocate nothing: the records and lists keep their room.
 #pragma once
@@ -19,6 +20,7 @@
 #include "render/damage.h"
 #include "render/driver_surface.h"
 #include "render/frame_diff.h"
+#include "render/frame_history.h"
 #include "render/frame_record.h"
 #include "render/gl_painter.h"
 #include "render/gpu_cache.h"
@@ -63,7 +65,7 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
 
   // Something other than this renderer drew into the window: the next frame is painted whole.
   void ForgetLastFrame() {
-    previousValid_ = false;
+    history_.Forget();
     kept_.Forget();
   }
   // The window was resized, exposed, mapped or taken to or from fullscreen: its buffers may be
@@ -71,7 +73,7 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // until one has been presented at a size the driver confirms.
   // The window's way of keeping frames is the driver's: the trust it earned stays.
   void WindowChanged() {
-    previousValid_ = false;
+    history_.Forget();
     kept_.Unmarked();
     readGuard_.WindowChanged();
   }
@@ -87,9 +89,12 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // Whether this renderer holds an upload of the image as it is now (same stamp): its pixels
   // may then be let go, the upload is drawn while the stamp stays.
   bool HoldsUpload(const core::TBitmap& bitmap) const { return painter_.Cache().Holds(bitmap); }
-  // Pixels the last frame painted: all of them, or once the window is known to keep the last
-  // frame in its back buffer, only those that may have changed.
+  // Pixels the last frame painted: all of them, or once the window's back buffer is known to
+  // hold an earlier frame still on record, only those that may have changed since that one.
   long long PaintedPixels() const { return paintedPixels_; }
+  // The back buffer's age as the driver reported it for the last frame (1: it held the frame
+  // before); -1 when it did not tell, or when the frame was not going to be painted in part.
+  int LastBufferAge() const { return bufferAge_; }
   // The pixels of the window the last frame was allowed to read back (none while its size
   // settles after a change).
   PixelRect ReadablePixels() const { return readable_; }
@@ -117,7 +122,7 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
  private:
   // The frame (gl_renderer_frame.cpp).
   void Close2D();
-  bool LastFrameKept(bool comparable);
+  int HeldFrame();
   void MarkFrame();
   PixelRect ReadableNow();
   std::uint32_t ReadPixel(int x, int y);
@@ -138,16 +143,18 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   int drawableW_ = 0, drawableH_ = 0;
   float windowW_ = 1, windowH_ = 1, scale_ = 1;
 
-  // The frame being recorded, and the previous one to see what changed.
-  FrameRecord frame_, previous_;
+  // The frame being recorded, and the last few to see what changed since the one the back
+  // buffer holds.
+  FrameRecord frame_;
+  FrameHistory history_;
   FrameComparer comparer_;
   std::size_t open2D_ = 0;      // first vertex of the batch not yet in an op
   std::size_t sceneBegin_ = 0;  // first draw of the open scene
   bool inScene_ = false;
   platform::SceneSetup openScene_;
-  bool previousValid_ = false;
   Damage damage_;
-  // Whether the window's back buffer still holds the last frame when the next one starts.
+  // Whether the window's back buffer still holds the last frame when the next one starts, where
+  // the driver does not tell its age.
   KeptFrameProbe kept_;
   std::uint32_t firstPixelPainted_ = 0;  // before the mark
   bool firstPixelMarked_ = false;

@@ -1,7 +1,8 @@
-// A frame from start to end: recorded as it is issued, compared with the last one, and painted
-// where it changed. On a GPU every frame is painted whole, as the driver does not promise to keep
-// the last one; on a software rasteriser that keeps it (checked, never assumed) only the
-// rectangles around what moved are painted.
+// A frame from start to end: recorded as it is issued, compared with the frame the window's back
+// buffer holds, and painted where it changed. On a GPU every frame is painted whole, as the
+// driver does not promise what the buffer holds; on a software rasteriser whose driver tells the
+// buffer's age, or that is seen to keep the last frame (checked, never assumed), only the
+// rectangles around what moved since are painted.
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -43,29 +44,25 @@ void GlRenderer::EndFrame() {
   Close2D();
   const PixelRect whole{0, 0, drawableW_, drawableH_};
   if (!ready_ || whole.Empty()) {
-    previousValid_ = false;
+    history_.Forget();
     readGuard_.WindowChanged();
     return;
   }
   painter_.Prepare(frame_, atlas_, windowFramebuffer_);
   FrameComparer::Prepare(frame_);
 
-  // A GPU paints every frame whole: comparing it with the last one would be wasted.
-  bool comparable = false;
+  // What differs from the frame the back buffer holds is all there is to paint. A buffer an
+  // age of N frames old missed the N - 1 frames since, so the comparison is with that frame,
+  // not the last. (A GPU's buffer is never known: it is not compared at all.)
   damage_.Clear();
-  if (software_ && msaa_.Samples() == 0) {
-    comparable = previousValid_ && comparer_.Compare(previous_, frame_, damage_);
-    if (!comparable) {
-      damage_.Clear();
-      damage_.Add(whole, whole);
-    }
-  }
+  const FrameRecord* held = history_.Back(HeldFrame());
+  const bool comparable = held && comparer_.Compare(*held, frame_, damage_);
 
-  // Painted whole when the last frame is not known to be there, or when most of it changed:
-  // each rectangle is a pass over every draw, so then one pass costs less.
+  // Painted whole when the frame the buffer holds is not known or not comparable, or when most
+  // of it changed: each rectangle is a pass over every draw, so then one pass costs less.
   long long changed = 0;
   for (const PixelRect& r : damage_.Rects()) changed += r.Area();
-  if (!LastFrameKept(comparable) || changed * 2 > whole.Area()) {
+  if (!comparable || changed * 2 > whole.Area()) {
     damage_.Clear();
     damage_.Add(whole, whole);
   }
@@ -86,24 +83,23 @@ void GlRenderer::EndFrame() {
   glFlush();
   RENDER_CHECK_GL("frame");
 
-  // This frame is the one the next is compared with.
-  std::swap(frame_, previous_);
-  previousValid_ = true;
+  // This frame is on record for the next ones to compare with.
+  history_.Push(frame_);
 }
 
-// Is the last frame still in the back buffer, so that painting what changed is enough?
-bool GlRenderer::LastFrameKept(bool comparable) {
+// How many frames ago the frame in the back buffer was presented (1: the last one), so that
+// painting what changed since is enough; 0 when that is not known.
+int GlRenderer::HeldFrame() {
   bufferAge_ = -1;
-  if (!software_ || msaa_.Samples() > 0) return false;
+  if (!software_ || msaa_.Samples() > 0) return 0;
   // Where the driver tells the back buffer's age, its word settles it: nothing is read or marked.
   bufferAge_ = windowFramebuffer_ != 0 ? windowBufferAge_ : driverSurface_.BufferAge();
-  if (bufferAge_ >= 0) return bufferAge_ == 1 && comparable;
-  if (kept_.Distrusted()) return false;
+  if (bufferAge_ >= 0) return bufferAge_;
+  if (kept_.Distrusted()) return 0;
   readable_ = ReadableNow();
-  if (readable_.Empty()) return false;
-  // Checked even for a frame that cannot be compared: the mark is the evidence.
-  const bool kept = kept_.Check(ReadPixel(0, 0));
-  return kept && comparable;
+  if (readable_.Empty()) return 0;
+  // Checked on every frame, whether or not it can be compared: the mark is the evidence.
+  return kept_.Check(ReadPixel(0, 0)) ? 1 : 0;
 }
 
 // After painting: this frame's mark in its first pixel, for the next frame to check.

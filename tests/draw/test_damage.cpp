@@ -234,8 +234,10 @@ TEST_F(DrawTest, AWindowBeingResizedIsNotReadUntilItsSizeSettles) {
 // A window that hands back its back buffers in turn, two or three of them, sometimes the same
 // one again: each frame still shows exactly what it should, never a pixel of an older frame.
 // Without the driver's word the frames' marks find the rotation out, and the window is painted
-// whole from then on; with the buffers' ages reported, each frame on the last frame's buffer is
-// painted in part, from the first and again once the rotation stops.
+// whole from then on. With the buffers' ages reported, a buffer N frames old is painted where
+// the frame differs from the one N frames back, from the first frame and all through the
+// rotation; one older than the frames on record, or from before the window changed, is painted
+// whole.
 TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
   constexpr int kBuffers = 3;
   GLuint framebuffers[kBuffers], colours[kBuffers], depths[kBuffers];
@@ -255,21 +257,29 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
   // Kept for 40 frames (so the window earns trust), then two in turn, then three, then kept
-  // again.
+  // again, except that a buffer last used long before comes back for a frame, and again ten
+  // frames later for good: more frames old than are kept on record, and with the moving cube
+  // in view where it was then.
   constexpr int kFrames = 120;
   auto bufferOf = [](int frame) {
-    if (frame < 40 || frame >= 90) return 0;
+    if (frame < 40) return 0;
     if (frame < 65) return frame % 2;
-    return frame % 3;
+    if (frame < 90) return frame % 3;
+    return frame == 105 || frame >= 115 ? 1 : 0;
   };
+  // Its buffers may have been replaced here: this frame and the next, whose buffer holds the
+  // frame before the change, are painted whole.
+  constexpr int kWindowChangedAt = 50;
   struct Case {
     const char* name;
     bool agesReported;
-    bool partialFirst10, partialAfterRotation;
+    // Where frames are painted in part: in the first 10, on buffers 2 and on buffers 3 frames
+    // old, and once the rotation has stopped.
+    bool partialFirst10, partialAtAge2, partialAtAge3, partialAfterRotation;
   };
   const Case cases[] = {
-      {"marks", false, false, false},
-      {"buffer ages", true, true, true},
+      {"marks", false, false, false, false, false},
+      {"buffer ages", true, true, true, true, true},
   };
   std::string error;
   render::GlRenderer reference;
@@ -281,6 +291,7 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
     ASSERT_TRUE(painter.Init(&error)) << error;
     int lastUsed[kBuffers] = {-1, -1, -1};
     int stale = 0, partialFirst10 = 0, partial = 0, partialAfterRotation = 0;
+    int partialAtAge[5] = {};
     for (int frame = 0; frame < kFrames; ++frame) {
       const int buffer = bufferOf(frame);
       const int age = lastUsed[buffer] < 0 ? 0 : frame - lastUsed[buffer];
@@ -288,6 +299,7 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
       const GLuint target = framebuffers[buffer];
       glBindFramebuffer(GL_FRAMEBUFFER, target);
       painter.SetWindowFramebuffer(target, c.agesReported ? age : -1);
+      if (frame == kWindowChangedAt) painter.WindowChanged();
       painter.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
       scene.Draw(painter, frame);
       painter.EndFrame();
@@ -295,7 +307,11 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
         ++partial;
         if (frame < 10) ++partialFirst10;
         if (frame >= 91) ++partialAfterRotation;
-        EXPECT_EQ(age, 1) << "frame " << frame << " painted in part on an older buffer";
+        ++partialAtAge[std::clamp(age, 0, 4)];
+        EXPECT_TRUE(age == 1 || (c.agesReported && age > 1))
+            << "frame " << frame << " painted in part on a buffer " << age << " frames old";
+        EXPECT_FALSE(frame == kWindowChangedAt || frame == kWindowChangedAt + 1)
+            << "frame " << frame << " painted in part over a buffer from before the change";
       }
       Image image;
       image.rgba = painter.ReadPixels(image.w, image.h);
@@ -303,13 +319,15 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
       const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame); });
       if (!SamePicture(image, expected)) {
         ++stale;
-        ADD_FAILURE() << "frame " << frame << " on buffer " << buffer
-                      << " differs from the frame drawn whole";
+        ADD_FAILURE() << "frame " << frame << " on buffer " << buffer << ", " << age
+                      << " frames old, differs from the frame drawn whole";
       }
     }
     EXPECT_EQ(stale, 0);
     EXPECT_GT(partial, 0) << "the kept buffer was never painted in part";
     EXPECT_EQ(partialFirst10 > 0, c.partialFirst10);
+    EXPECT_EQ(partialAtAge[2] > 0, c.partialAtAge2);
+    EXPECT_EQ(partialAtAge[3] > 0, c.partialAtAge3);
     EXPECT_EQ(partialAfterRotation > 0, c.partialAfterRotation);
   }
   glDeleteFramebuffers(kBuffers, framebuffers);
