@@ -105,8 +105,9 @@ class TfPrincipale : public platform::TForm {
                              const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
 
  private:
-  // Sound: an effect caused by the puck comes from where the puck is seen; the others from the
-  // middle (principale_sound.cpp). Only ever called after a handler has done its work.
+  // Sound: an effect caused by the puck comes from where the puck is seen on the board as play
+  // stands it; the others from the middle (principale_sound.cpp). Only ever called after a
+  // handler has done its work.
   void PlayFromPuck(TSoundEffect effect, float strength = 1);
   void PlayCentred(TSoundEffect effect);
   // The effects are made for each output the form is handed, and registered with it.

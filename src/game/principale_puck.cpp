@@ -56,8 +56,11 @@ void TfPrincipale::DeplacementPalet() {
     if (N.Y < -B.Y) ++scoreJoueur;  // past the computer's end
     // The puck stays short of the end; the loop's finish handler starts the point cycle.
     aniBouclePrincipale->StopAtCurrent();
-    if (N.Y > B.Y) PlayFromPuck(TSoundEffect::CpuGoal);
-    if (N.Y < -B.Y) PlayFromPuck(TSoundEffect::PlayerGoal);
+    // The goal that ends the match is heard as the match's jingle alone, which CPU() plays in
+    // this same tick: the cue under it made the loudest, muddiest moment of the game.
+    const bool endsMatch = scoreCPU == 7 || scoreJoueur == 7;
+    if (N.Y > B.Y && !endsMatch) PlayFromPuck(TSoundEffect::CpuGoal);
+    if (N.Y < -B.Y && !endsMatch) PlayFromPuck(TSoundEffect::PlayerGoal);
     return;
   }
 

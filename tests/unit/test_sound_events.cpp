@@ -225,7 +225,7 @@ TEST(SoundEvents, CushionStrengthFollowsTheSpeed) {
 
 // With both paddles out of the way every serve scores, in pairs: the computer wins 7 to 6. Each
 // point is a goal and the next serve (the knocks on the cushions on the way aside); the last
-// goal ends the match and its extra serve, behind the message, is silent.
+// goal is heard as the jingle alone, and its extra serve, behind the message, is silent.
 TEST(SoundEvents, WholeMatchToPerdu) {
   GameHarness h;
   TfPrincipale& f = h.F();
@@ -245,15 +245,15 @@ TEST(SoundEvents, WholeMatchToPerdu) {
   const char* scorers[] = {"CpuGoal", "PlayerGoal"};
   for (int point = 0; point < 12; ++point)
     expected += std::string(" ") + scorers[(point / 2) % 2] + " Serve";
-  expected += " CpuGoal MatchLost";
+  expected += " MatchLost";
   auto heard = sound.Effects();
   std::erase_if(heard, [](const auto& p) { return p.name == "Cushion"; });
   EXPECT_EQ(Names(heard), expected);
   EXPECT_EQ(heard.back().pan, 0.0f);
 }
 
-// The match's last point, the player's seventh goal: the goal cue, then the jingle, then nothing
-// while "Gagné :)" turns.
+// The match's last point, the player's seventh goal: the jingle in place of the goal's cue, then
+// nothing while "Gagné :)" turns.
 TEST(SoundEvents, LastPointToGagne) {
   InPlay p(0);
   p.f.scoreJoueur = 6;
@@ -261,7 +261,7 @@ TEST(SoundEvents, LastPointToGagne) {
   p.Place({6.5f, -17.5f, 0}, {-1, -1, 0});
   p.h.RunFor(3);
   EXPECT_EQ(p.f.txtGagne->Text(), "Gagné :)");
-  EXPECT_EQ(Names(p.sound.Effects()), "PlayerGoal MatchWon");
+  EXPECT_EQ(Names(p.sound.Effects()), "MatchWon");
 }
 
 TEST(SoundEvents, QuietSituations) {

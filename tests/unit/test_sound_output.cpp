@@ -80,7 +80,7 @@ struct Recorded {
 struct Situation {
   const char* name;
   float bar;
-  int playerScore;  // 6: the goal ends the match, and its jingle follows
+  int playerScore;  // 6: the goal ends the match, heard as its jingle
   TPoint3D at, direction;
   int sound;         // M comes during the game's first sound from here, or its second
   double muteAfter;  // seconds after that sound was asked for
@@ -89,7 +89,7 @@ struct Situation {
 const Situation kSituations[] = {
     {"a fast knock on the left cushion", 1, 0, {-7, 0, 0}, {-1, 0.5f, 0}, 1, 0.02},
     {"the player's goal cue", 2, 0, {6.5f, -20.3f, 0}, {0, -1, 0}, 1, 0.06},
-    {"the won match's jingle", 0, 6, {6.5f, -17.5f, 0}, {-1, -1, 0}, 2, 0.4},
+    {"the won match's jingle", 0, 6, {6.5f, -17.5f, 0}, {-1, -1, 0}, 1, 0.4},
 };
 
 }  // namespace
