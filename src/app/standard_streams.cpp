@@ -12,9 +12,18 @@
 
 namespace app {
 
+namespace {
+
+// stdout was closed when the program started: /dev/null then stands in for it, and an answer
+// written there would be reported as delivered.
+bool stdoutWasClosed = false;
+
+}  // namespace
+
 bool EnsureStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) stdoutWasClosed = true;
     // The lower descriptors are open by now, so open() hands out exactly this one.
     const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened < 0) return false;
@@ -28,6 +37,10 @@ bool EnsureStandardStreams() {
 }
 
 bool FlushStandardOutput(std::string* error) {
+  if (stdoutWasClosed) {
+    if (error) *error = std::string("write error: ") + std::strerror(EBADF);
+    return false;
+  }
   errno = 0;
   // An earlier failed write leaves the error flag set even when this flush has nothing to send.
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
@@ -65,6 +78,14 @@ std::size_t Utf8SequenceLength(std::string_view text, char32_t* codePoint) {
   return length;
 }
 
+// Code points that reorder or break the text around them on a terminal: the bidirectional
+// embeddings, overrides, isolates and marks (a name could make the sentence read backwards), and
+// the line and paragraph separators (it could split the sentence).
+bool Disruptive(char32_t c) {
+  return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 void AppendEscaped(std::string* out, unsigned char byte) {
   static constexpr char kDigits[] = "0123456789abcdef";
   *out += "\\x";
@@ -91,9 +112,9 @@ std::string VisibleText(std::string_view text) {
     } else {
       char32_t codePoint = 0;
       const std::size_t length = Utf8SequenceLength(text.substr(i), &codePoint);
-      if (length == 0 || (codePoint >= 0x80 && codePoint <= 0x9f)) {
-        // A C1 control is shown byte by byte too; a malformed sequence one byte at a time, so
-        // that what follows a stray byte is read afresh.
+      if (length == 0 || (codePoint >= 0x80 && codePoint <= 0x9f) || Disruptive(codePoint)) {
+        // A C1 control or a reordering mark is shown byte by byte too; a malformed sequence one
+        // byte at a time, so that what follows a stray byte is read afresh.
         const std::size_t shown = length == 0 ? 1 : length;
         for (std::size_t k = 0; k < shown; ++k)
           AppendEscaped(&out, static_cast<unsigned char>(text[i + k]));

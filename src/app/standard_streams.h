@@ -14,13 +14,15 @@ namespace app {
 bool EnsureStandardStreams();
 
 // Flushes stdout and tells whether everything written to it arrived (a full disk, a redirection
-// to /dev/full). False and *error ("write error: <reason>") when not:
-// a tool that answers on stdout must not report success for text nobody received.
+// to /dev/full, a stdout closed at start that EnsureStandardStreams filled with /dev/null). False
+// and *error ("write error: <reason>") when not: a tool that answers on stdout must not report
+// success for text nobody received.
 bool FlushStandardOutput(std::string* error);
 
 // `text` as it may be shown on a terminal: each byte of a control character (C0, DEL and the
-// C1 range, which terminals act on) or of a malformed UTF-8 sequence becomes \xHH, a backslash
-// becomes \\, and the rest (printable ASCII and well-formed UTF-8) is kept as it is.
+// C1 range, which terminals act on), of a bidirectional control or line separator (which reorder
+// or split the line) or of a malformed UTF-8 sequence becomes \xHH, a backslash becomes \\,
+// and the rest (printable ASCII and well-formed UTF-8) is kept as it is.
 std::string VisibleText(std::string_view text);
 
 // While alive, descriptor 2 goes to /dev/null: the drivers probed while a window and its GL

@@ -3,6 +3,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/standard_streams.h"
 
 namespace app {
 
@@ -11,8 +16,10 @@ namespace app {
 namespace {
 
 using XHandler = int (*)(Display*, XErrorEvent*);
+using XIOHandler = int (*)(Display*);
 
 XHandler previousHandler = nullptr;
+XIOHandler previousIOHandler = nullptr;
 bool installed = false;
 bool errorSeen = false;
 ::Window watchedWindow = 0;
@@ -24,11 +31,24 @@ int OnXError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// The connection is gone (the X server was stopped or killed): Xlib would print its own dump and
+// end the program. Say it in the game's words instead, and end at once: nothing that would still
+// talk to the display (SDL's exit handlers) may run.
+int OnXConnectionLost(Display* display) {
+  const char* name = display ? DisplayString(display) : nullptr;
+  const std::string line = "rinkado: The display " + VisibleText(name && *name ? name : "?") +
+                           " went away: its X server closed the connection.\n";
+  const ssize_t written = write(2, line.data(), line.size());
+  (void)written;  // nothing more can be done about a failed last word
+  _exit(1);
+}
+
 }  // namespace
 
 void BeginX11Watch() {
   if (installed) return;
   previousHandler = XSetErrorHandler(OnXError);
+  previousIOHandler = XSetIOErrorHandler(OnXConnectionLost);
   installed = true;
   errorSeen = false;
 }
@@ -59,7 +79,9 @@ bool IsX11WindowDestroyed(const SDL_Event& event) {
 void EndX11Watch() {
   if (!installed) return;
   XSetErrorHandler(previousHandler);
+  XSetIOErrorHandler(previousIOHandler);
   previousHandler = nullptr;
+  previousIOHandler = nullptr;
   installed = false;
   watchedWindow = 0;
   errorSeen = false;

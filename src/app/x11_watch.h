@@ -3,7 +3,8 @@
 // instead. While the window is being opened they mark the attempt as failed (the caller says
 // why in one sentence); once it is open they are ignored (requests against a window destroyed
 // by another client), and the window's DestroyNotify lets the loop end the game like a closed
-// window. Without X11 every function here does nothing.
+// window. A connection lost for good (the X server gone) ends the game with status 1 and one
+// sentence of its own. Without X11 every function here does nothing.
 #pragma once
 
 struct SDL_Window;

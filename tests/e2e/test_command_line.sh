@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # --help and --version answer on stdout with status 0 and need no display, and fail with status 1
-# and one line on stderr when stdout takes nothing; a wrong option or a stray word gives one line
+# and one line on stderr when stdout takes nothing (a full device, or closed at start); a wrong option or a stray word gives one line
 # of error (control bytes in it shown as \xHH), then the usage, on stderr only, with status 2.
 source "$(dirname "$0")/harness.sh"
 e2e_init "${1:-}"
@@ -36,6 +36,17 @@ for option in --help --version; do
   ((CODE == 1)) || fail "${option} >/dev/full exited with ${CODE}, expected 1"
   [[ "${ERR}" == "rinkado: write error: No space left on device" ]] ||
     fail "${option} >/dev/full said on stderr: '${ERR}'"
+done
+
+# Started with stdout closed, the answer goes nowhere: the same failure.
+for option in --help --version; do
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${GAME_EXE}" "${option}" >&- 2>"${E2E_WORK}/err"
+  CODE=$?
+  set -e
+  ((CODE == 1)) || fail "${option} >&- exited with ${CODE}, expected 1"
+  [[ "$(cat "${E2E_WORK}/err")" == "rinkado: write error: Bad file descriptor" ]] ||
+    fail "${option} >&- said on stderr: '$(cat "${E2E_WORK}/err")'"
 done
 
 # The terminal that shows the error must get no escape sequence from the argument.

@@ -79,7 +79,7 @@ TEST(QuietStderr, MutesOnlyWhileAliveAndNotWhenDiagnosticsAreAsked) {
 TEST(FlushStandardOutput, ReportsTextThatNeverArrived) {
   struct Case {
     const char* name;
-    const char* target;  // what stdout is redirected to
+    const char* target;  // what stdout is redirected to; null: closed when the program started
     std::size_t bytes;   // written before the flush
     std::string result;
   };
@@ -90,12 +90,19 @@ TEST(FlushStandardOutput, ReportsTextThatNeverArrived) {
        "write error: No space left on device"},
       // More than the buffer holds: the failed write happens inside fputs, before the flush.
       {"full device, buffer already spilled", "/dev/full", 1 << 20, "write error"},
+      // Started with stdout closed: /dev/null took its place and swallows the answer.
+      {"closed at start", nullptr, 100, "write error: Bad file descriptor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string result = RunInChild([&c](int out) {
-      const int target = open(c.target, O_WRONLY);
-      if (target < 0 || dup2(target, 1) != 1) return Say(out, "cannot redirect");
+      if (!c.target) {
+        close(1);
+        if (!app::EnsureStandardStreams()) return Say(out, "cannot reopen");
+      } else {
+        const int target = open(c.target, O_WRONLY);
+        if (target < 0 || dup2(target, 1) != 1) return Say(out, "cannot redirect");
+      }
       std::fputs(std::string(c.bytes, 'x').c_str(), stdout);
       std::string error;
       Say(out, app::FlushStandardOutput(&error) ? "ok" : error);
@@ -130,6 +137,18 @@ TEST(VisibleText, EscapesControlBytesAndMalformedUtf8Only) {
       {"UTF-16 surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
       {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
       {"Latin-1 byte", "caf\xe9", "caf\\xe9"},
+      // A name must not turn the sentence around it backwards or break it in two.
+      {"right-to-left override", "a\xe2\x80\xaegnp.x", "a\\xe2\\x80\\xaegnp.x"},
+      {"left-to-right isolate and its end", "\xe2\x81\xa6x\xe2\x81\xa9",
+       "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9"},
+      {"right-to-left mark", "\xe2\x80\x8f", "\\xe2\\x80\\x8f"},
+      {"Arabic letter mark", "\xd8\x9c", "\\xd8\\x9c"},
+      {"line separator",
+       "a\xe2\x80\xa8"
+       "b",
+       "a\\xe2\\x80\\xa8b"},
+      {"neighbours kept: hyphen, per mille", "\xe2\x80\x90\xe2\x80\xb0",
+       "\xe2\x80\x90\xe2\x80\xb0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
