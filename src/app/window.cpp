@@ -72,6 +72,10 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
     return false;
   }
 #endif
+  // Without a session bus libdbus would launch one for SDL (dbus-launch --autolaunch, found
+  // through PATH), and its daemon would outlive the game: a game starts no daemon. A bus the
+  // session gives is used as always.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   std::string notice;
   {
     // The drivers tried on the way (a display that does not answer, a GL driver that does not
