@@ -3,6 +3,7 @@
 #include "text/font.h"
 
 #include <sys/stat.h>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -17,6 +18,26 @@ namespace text {
 namespace {
 
 constexpr const char* kInstallHint = "install fonts-dejavu-core.";
+
+// The letters the game writes (French): a font that lacks any would draw blank buttons. FreeType
+// maps a missing one to glyph 0.
+constexpr char32_t kNeededLetters[] =
+    U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:()!'.,àâçéèêëîïôùûü";
+
+// The first needed letter the face has no glyph for; 0 when it has them all. A face without a
+// Unicode map (a symbol font's own encoding puts pictures at the letters' codes) has none.
+char32_t MissingLetter(FT_Face face) {
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return kNeededLetters[0];
+  for (const char32_t* c = kNeededLetters; *c; ++c)
+    if (FT_Get_Char_Index(face, *c) == 0) return *c;
+  return 0;
+}
+
+std::string HexCode(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
+  return text;
+}
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
@@ -130,6 +151,13 @@ Font* DefaultFont(std::string* error) {
       !FT_IS_SCALABLE(face)) {
     if (face) FT_Done_Face(face);
     if (error) *error = "Cannot read the font " + location.path + ": " + kInstallHint;
+    return nullptr;
+  }
+  if (const char32_t missing = MissingLetter(face); missing != 0) {
+    FT_Done_Face(face);
+    if (error)
+      *error = "The font " + location.path + " lacks the letters the game writes (U+" +
+               HexCode(missing) + " first): " + kInstallHint;
     return nullptr;
   }
   return (reg.fonts[key] = std::make_unique<Font>(face, location.path)).get();

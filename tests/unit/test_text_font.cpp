@@ -80,6 +80,23 @@ TEST(Font, MissingFontIsReportedEverywhere) {
   EXPECT_NE(text::DefaultFont(), nullptr);
 }
 
+// A font without the game's letters (here one of nothing but digits) would draw blank buttons:
+// it is refused as a missing font is, in one sentence.
+TEST(Font, FontWithoutTheGamesLettersIsRefused) {
+  const std::string digits = RINKADO_TEST_FIXTURES "/digits_only.ttf";
+  ASSERT_TRUE(FileExists(digits));
+  {
+    FontOverride digitsOnly(digits.c_str());
+    std::string error;
+    EXPECT_EQ(text::DefaultFont(&error), nullptr);
+    EXPECT_EQ(error.rfind("The font " + digits + " lacks the letters the game writes (U+0061", 0),
+              0u)
+        << error;
+    EXPECT_NE(error.find("install fonts-dejavu-core."), std::string::npos) << error;
+  }
+  EXPECT_NE(text::DefaultFont(), nullptr);
+}
+
 // A file that exists but is not a font is refused too, rather than crashing later.
 TEST(Font, UnreadableFontIsRefused) {
   const std::string path = testing::TempDir() + "rinkado_not_a_font.ttf";
