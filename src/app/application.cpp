@@ -56,6 +56,7 @@ Application::~Application() {
   if (handCursor_) SDL_FreeCursor(handCursor_);
   if (arrowCursor_) SDL_FreeCursor(arrowCursor_);
   sound_.Close();
+  gamepads_.Close();
   renderer_.reset();  // GL objects go before their context
   window_.Close();
 }
@@ -169,7 +170,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
         break;
     }
   }
-  if (input_.Deliver(*event, form)) return;
+  if (input_.Deliver(*event, form) || gamepads_.Deliver(*event, form)) return;
   switch (e.type) {
     case SDL_QUIT:
       quit = true;
@@ -218,6 +219,9 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   // then the form gets no output at all, so it makes no sounds to play.
   sound_.Open();
   form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
+  // Gamepads after it too (SDL's device scan takes some 4 ms): those plugged in already arrive
+  // as events, like those plugged in later. Without SDL's support the game takes none.
+  gamepads_.Open();
 
   double paintRate = options.paintRate;
   if (paintRate <= 0) {
@@ -240,7 +244,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     while (SDL_PollEvent(&event)) {
       HandleEvent(&event, form, quit);
       if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
-          event.type == SDL_MOUSEBUTTONUP)
+          event.type == SDL_MOUSEBUTTONUP || event.type == SDL_FINGERDOWN ||
+          event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
         policy.InputArrived(WallSeconds());
       if (event.type == SDL_WINDOWEVENT) FollowVisibility(event.window.event, policy, clock);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/loop_policy.h"
+#include "app/sdl_gamepad.h"
 #include "app/sdl_input.h"
 #include "app/sdl_sound.h"
 #include "app/window.h"
@@ -85,6 +86,7 @@ class Application {
   // Loaded images whose pixels are still held, until the renderer has uploaded them.
   std::vector<std::shared_ptr<core::TBitmap>> imagesToRelease_;
   SdlInput input_;
+  SdlGamepads gamepads_;
   SdlSound sound_;
   SDL_Cursor* handCursor_ = nullptr;
   SDL_Cursor* arrowCursor_ = nullptr;

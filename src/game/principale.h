@@ -23,11 +23,12 @@ enum class GameState {
   Aide = 5,    // the help page
 };
 
-class TfPrincipale : public platform::TForm {
+class TfPrincipale : public platform::TForm, private platform::StepListener {
  public:
   // Builds the scene, starts the main loop as the stored settings say, then runs FormCreate.
   // stoneTexture is the table's image; without one the table is drawn in its plain colour.
   explicit TfPrincipale(std::shared_ptr<const core::TBitmap> stoneTexture = nullptr);
+  ~TfPrincipale() override;
 
   // Scene objects, all owned by the form through the object tree.
   platform::TViewport3D* affichage3D = nullptr;
@@ -105,6 +106,19 @@ class TfPrincipale : public platform::TForm {
                              const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
 
  private:
+  // The player's paddle steered without a mouse, in play only (principale_steering.cpp): held
+  // keys or the d-pad move it at a steady pace, the left stick places it as a drag does, and
+  // letting go of all of them glides it back as a released drag does. It moves as each clock
+  // step begins.
+  bool KeyNotTaken(platform::TKey key) override;
+  void KeyReleased(platform::TKey key) override;
+  void GamepadButtonChanged(platform::TGamepadButton button, bool down) override;
+  void GamepadAxisChanged(platform::TGamepadAxis axis, float value) override;
+  void ClockWillStep() override;
+  unsigned steeringHeld_ = 0;  // the keys and d-pad buttons that push the paddle, a bit each
+  float stickX_ = 0;           // the left stick across, as the pad reports it
+  bool steering_ = false;      // keys or the stick hold the paddle
+
   // Sound: an effect caused by the puck comes from where the puck is seen on the board as play
   // stands it; the others from the middle (principale_sound.cpp). Only ever called after a
   // handler has done its work.

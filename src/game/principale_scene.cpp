@@ -260,5 +260,8 @@ void TfPrincipale::BuildScene(std::shared_ptr<const TBitmap> stoneTexture) {
 
   actionList->SetParent(this);
 
+  // Keys and a gamepad steer the player's paddle at every clock step.
+  Clock().AddStepListener(this);
+
   SetClientSize(345, 540);
 }

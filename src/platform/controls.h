@@ -17,7 +17,8 @@ class TControl3D;
 class TForm;
 
 enum class TAlignLayout { None, Client, Bottom };
-enum class TKey { Left, Right, Up, Down, Home, End, Tab, Enter, Space, Other };
+// A and D are the keys at those places on a US keyboard, whatever the layout prints on them.
+enum class TKey { Left, Right, Up, Down, Home, End, Tab, Enter, Space, A, D, Other };
 
 // Lays out the Client and Bottom aligned controls among parent's children in a w x h area.
 void AlignChildren(TObject& parent, float width, float height);

@@ -205,19 +205,72 @@ void TForm::SetFocused(TControl* control) {
   Invalidate();
 }
 
-void TForm::KeyDown(TKey key) {
+// ---------------------------------------------------------------------------------------------
+// Keys and gamepads
+
+namespace {
+
+unsigned KeyBit(TKey key) { return 1u << static_cast<unsigned>(key); }
+unsigned PadBit(TGamepadButton button) { return 1u << static_cast<unsigned>(button); }
+
+}  // namespace
+
+bool TForm::KeyDown(TKey key) {
+  keysHeld_ |= KeyBit(key);
   if (key == TKey::Tab) {
     // Next focusable visible control in tab order.
     std::vector<TControl*> focusable;
     for (TObject* child : Children()) child->CollectFocusable(focusable);
-    if (focusable.empty()) return;
+    if (focusable.empty()) return false;
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
     auto it = std::find(focusable.begin(), focusable.end(), focused_);
     SetFocused(it == focusable.end() || ++it == focusable.end() ? focusable.front() : *it);
-    return;
+    return true;
   }
-  if (focused_ && focused_->Visible()) focused_->KeyDown(key);
+  if (focused_ && focused_->Visible() && focused_->KeyDown(key)) return true;
+  return KeyNotTaken(key);
 }
+
+void TForm::KeyUp(TKey key) {
+  keysHeld_ &= ~KeyBit(key);
+  KeyReleased(key);
+}
+
+bool TForm::KeyHeld(TKey key) const { return (keysHeld_ & KeyBit(key)) != 0; }
+
+void TForm::ReleaseKeys() {
+  for (unsigned k = 0; k <= static_cast<unsigned>(TKey::Other); ++k) {
+    const TKey key = static_cast<TKey>(k);
+    if (KeyHeld(key)) KeyUp(key);
+  }
+}
+
+void TForm::GamepadButtonDown(TGamepadButton button) {
+  if (GamepadButtonHeld(button)) return;
+  padButtons_ |= PadBit(button);
+  GamepadButtonChanged(button, true);
+}
+
+void TForm::GamepadButtonUp(TGamepadButton button) {
+  if (!GamepadButtonHeld(button)) return;
+  padButtons_ &= ~PadBit(button);
+  GamepadButtonChanged(button, false);
+}
+
+void TForm::GamepadAxisMoved(TGamepadAxis axis, float value) {
+  float& held = padAxes_[static_cast<int>(axis)];
+  // NaN is no position; compared this way it is never stored.
+  if (!(value >= -1 && value <= 1)) value = value > 1 ? 1 : value < -1 ? -1 : held;
+  if (value == held) return;
+  held = value;
+  GamepadAxisChanged(axis, value);
+}
+
+bool TForm::GamepadButtonHeld(TGamepadButton button) const {
+  return (padButtons_ & PadBit(button)) != 0;
+}
+
+float TForm::GamepadAxisValue(TGamepadAxis axis) const { return padAxes_[static_cast<int>(axis)]; }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // TForm: the window's content. It owns the scene, lays out its controls to the client size,
-// routes mouse and keyboard input (2D controls first, then 3D objects, then the view), holds
-// the mouse capture and the keyboard focus, records whether a repaint is wanted, and owns the
-// animation clock that advances the animations of its scene.
+// routes mouse and keyboard input (2D controls first, then 3D objects, then the view; keys no
+// control takes to the form's own hooks, as are gamepads), holds the mouse capture and the
+// keyboard focus, records whether a repaint is wanted, and owns the animation clock that
+// advances the animations of its scene.
 #pragma once
 
 #include <string>
@@ -14,6 +15,23 @@
 namespace platform {
 
 class TViewport3D;
+
+// A gamepad's buttons and axes by their place on the pad (A is the bottom face button).
+enum class TGamepadButton {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+};
+enum class TGamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 
 class TForm : public TObject {
  public:
@@ -46,7 +64,23 @@ class TForm : public TObject {
   void MouseDown(core::TMouseButton button, core::TShiftState keys, float x, float y);
   void MouseMove(core::TShiftState keys, float x, float y);
   void MouseUp(core::TMouseButton button, core::TShiftState keys, float x, float y);
-  void KeyDown(TKey key);
+  // Tab moves the focus; any other key goes to the focused control first and, when that does
+  // not take it, to KeyNotTaken. True when something took the key.
+  bool KeyDown(TKey key);
+  // Every release reaches KeyReleased, whoever took the press.
+  void KeyUp(TKey key);
+  bool KeyHeld(TKey key) const;
+  // The window lost the keyboard: each key still held is released, as by KeyUp.
+  void ReleaseKeys();
+
+  // Gamepads, as the program merges every pad plugged in. Axes run from -1 to 1 (triggers from
+  // 0), 0 at rest. A press of a button already held, or an axis set to the value it has, is
+  // not news and reaches no hook.
+  void GamepadButtonDown(TGamepadButton button);
+  void GamepadButtonUp(TGamepadButton button);
+  void GamepadAxisMoved(TGamepadAxis axis, float value);
+  bool GamepadButtonHeld(TGamepadButton button) const;
+  float GamepadAxisValue(TGamepadAxis axis) const;
 
   TControl* Focused() const { return focused_; }
   void SetFocused(TControl* control);
@@ -63,6 +97,11 @@ class TForm : public TObject {
   TForm* FormBelow() override { return this; }
   // The place to register samples with a new output (or to let go of those of the old one).
   virtual void SoundOutputChanged() {}
+  // What a form does with input that no control took; nothing by default.
+  virtual bool KeyNotTaken(TKey /*key*/) { return false; }  // true when taken
+  virtual void KeyReleased(TKey /*key*/) {}
+  virtual void GamepadButtonChanged(TGamepadButton /*button*/, bool /*down*/) {}
+  virtual void GamepadAxisChanged(TGamepadAxis /*axis*/, float /*value*/) {}
 
  private:
   struct Target {
@@ -88,6 +127,9 @@ class TForm : public TObject {
   TControl* hovered2D_ = nullptr;
   TControl* focused_ = nullptr;
   core::TCursor cursor_ = core::TCursor::crDefault;
+  unsigned keysHeld_ = 0;    // a bit per TKey
+  unsigned padButtons_ = 0;  // a bit per TGamepadButton
+  float padAxes_[static_cast<int>(TGamepadAxis::RightTrigger) + 1] = {};
 };
 
 }  // namespace platform

@@ -1,0 +1,160 @@
+// The player's paddle steered without a mouse: keys (Left, Right and the keys at the places of A
+// and D) and a gamepad's d-pad move it along its end at a steady pace, the left stick places it
+// as a drag does (at rest the centre line, fully over a field edge), and letting go of all of
+// them glides it back to the centre as a released drag does. Only in play, and only at clock
+// steps, so that it moves at the clock's pace and not at the keyboard's repeat rate. The pad's
+// buttons stand for clicks: A "Jouer" (or a click on the help page or an end message), Y or Back
+// "Aide", the shoulder buttons a step of the difficulty bar.
+#include <cmath>
+
+#include "game/principale.h"
+
+using namespace core;
+using namespace platform;
+
+namespace {
+
+// Board units per second while a key is held: the paddle's whole travel (12.5) in half a
+// second. Measured against the computer with a scripted player (200 ms reaction, a press
+// judged to 10 %): slower lets more of the fast bars' pucks past, faster overshoots more
+// often at the default bar.
+constexpr float kKeySpeed = 25;
+// How far from rest the stick must be pushed before it takes the paddle: a worn stick's rest
+// reading stays inside it. Play measured the same from 0.1 to 0.4, the travel beyond being
+// stretched over the whole field.
+constexpr float kStickDeadZone = 0.25f;
+// Past this the stick counts as pushed all the way: many pads stop short of 1 along one axis.
+constexpr float kStickFull = 0.95f;
+// The share of the way to the stick's point that the paddle covers at each clock step: 90 % of
+// a move in 60 ms, and a shaking thumb's wobble halved.
+constexpr float kStickFollow = 0.35f;
+
+// What pushes the paddle, a bit each, so that releasing one of two keys held the same way
+// keeps it going.
+enum : unsigned {
+  kLeftKey = 1u << 0,
+  kAKey = 1u << 1,
+  kPadLeft = 1u << 2,
+  kRightKey = 1u << 3,
+  kDKey = 1u << 4,
+  kPadRight = 1u << 5,
+};
+constexpr unsigned kTowardsLeft = kLeftKey | kAKey | kPadLeft;
+constexpr unsigned kTowardsRight = kRightKey | kDKey | kPadRight;
+
+unsigned SteeringBit(TKey key) {
+  switch (key) {
+    case TKey::Left:
+      return kLeftKey;
+    case TKey::A:
+      return kAKey;
+    case TKey::Right:
+      return kRightKey;
+    case TKey::D:
+      return kDKey;
+    default:
+      return 0;
+  }
+}
+
+// The stick's reading past the dead zone, from 0 to 1 either way; rest, drift and NaN give 0.
+float StickDeflection(float raw) {
+  const float size = std::fabs(raw);
+  if (!(size > kStickDeadZone)) return 0;
+  const float deflection = (size - kStickDeadZone) / (kStickFull - kStickDeadZone);
+  return std::copysign(deflection < 1 ? deflection : 1.0f, raw);
+}
+
+// Ends the glide back of an earlier release, where it has brought the paddle, so that it does
+// not pull against the keys.
+void StopGlide(TControl3D& paddle) {
+  const auto& children = paddle.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (TFloatAnimation* glide = children[i]->RunningAnimationOf("Position.X"))
+      glide->StopAtCurrent();
+  }
+}
+
+}  // namespace
+
+TfPrincipale::~TfPrincipale() { Clock().RemoveStepListener(this); }
+
+bool TfPrincipale::KeyNotTaken(TKey key) {
+  const unsigned bit = SteeringBit(key);
+  if (!bit) return false;
+  // Kept outside play too: a key still held when a match starts steers from its first step.
+  steeringHeld_ |= bit;
+  return jeu == GameState::Partie;
+}
+
+void TfPrincipale::KeyReleased(TKey key) { steeringHeld_ &= ~SteeringBit(key); }
+
+void TfPrincipale::GamepadButtonChanged(TGamepadButton button, bool down) {
+  if (button == TGamepadButton::DPadLeft || button == TGamepadButton::DPadRight) {
+    const unsigned bit = button == TGamepadButton::DPadLeft ? kPadLeft : kPadRight;
+    steeringHeld_ = down ? steeringHeld_ | bit : steeringHeld_ & ~bit;
+    return;
+  }
+  if (!down) return;
+  // The buttons do what a click would where the pointer can reach: nothing but the page while
+  // help is shown.
+  switch (button) {
+    case TGamepadButton::A:
+      if (jeu == GameState::Aide)
+        memAide->Click();
+      else if (jeu == GameState::Perdu || jeu == GameState::Gagne)
+        affichage3D->Click();
+      else
+        btnJouer->Click();
+      break;
+    case TGamepadButton::Y:
+    case TGamepadButton::Back:
+      if (jeu != GameState::Aide) btnAide->Click();
+      break;
+    case TGamepadButton::LeftShoulder:
+      if (jeu != GameState::Aide) tbDifficulte->KeyDown(TKey::Left);
+      break;
+    case TGamepadButton::RightShoulder:
+      if (jeu != GameState::Aide) tbDifficulte->KeyDown(TKey::Right);
+      break;
+    default:
+      break;
+  }
+}
+
+void TfPrincipale::GamepadAxisChanged(TGamepadAxis axis, float value) {
+  if (axis == TGamepadAxis::LeftX) stickX_ = value;
+}
+
+void TfPrincipale::ClockWillStep() {
+  const bool left = (steeringHeld_ & kTowardsLeft) != 0;
+  const bool right = (steeringHeld_ & kTowardsRight) != 0;
+  const float stick = StickDeflection(stickX_);
+  if (jeu != GameState::Partie || (!left && !right && stick == 0)) {
+    if (steering_) {
+      steering_ = false;
+      raquetteJoueur->AnimateFloat("Position.X", 0, 0.2f, TAnimationType::In,
+                                   TInterpolationType::Linear);
+    }
+    return;
+  }
+  steering_ = true;
+  // A drag released meanwhile may have started a glide of its own. Stopped before the step, it
+  // is freed within the step, as every finished glide is.
+  StopGlide(*raquetteJoueur);
+
+  // The drag's limits.
+  const float hi = (cubeBande->Width() - raquetteJoueur->Width()) / 2;
+  const float lo = -hi;
+  float x = raquetteJoueur->Position.X();
+  if (left || right) {
+    // Both ways at once hold it where it is.
+    const float step = kKeySpeed * static_cast<float>(AnimationClock::kStepInterval);
+    x += (right ? step : 0) - (left ? step : 0);
+  } else {
+    x += (stick * hi - x) * kStickFollow;
+  }
+  if (!(x >= lo)) x = lo;
+  if (x > hi) x = hi;
+  raquetteJoueur->Position.SetX(x);
+}
