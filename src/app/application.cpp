@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -59,6 +60,14 @@ Application::~Application() {
   gamepads_.Close();
   renderer_.reset();  // GL objects go before their context
   window_.Close();
+  // A sound device left stuck in its thread can hold the process's exit for good as well (the
+  // disk driver's stdio stream, flushed at exit into a pipe nobody empties): with the window
+  // gone, the game's own streams are flushed and the process ends here with Run's code.
+  if (SdlSound::DeviceLeftBehind()) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode_);
+  }
 }
 
 bool Application::Open(const std::string& title, int width, int height, std::string* error) {
@@ -152,13 +161,14 @@ void Application::UpdateCursor(platform::TForm& form) {
 void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, bool& quit) {
   const SDL_Event& e = *event;
   if (e.type == SDL_KEYDOWN) {
-    switch (
-        WindowKeyFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, window_.Fullscreen())) {
+    // The mode the presses ask for, which the window may not have reached yet (ApplyFullscreen).
+    const bool fullscreen = fullscreenRequest_.Wanted(window_.Fullscreen());
+    switch (WindowKeyFor(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0, fullscreen)) {
       case WindowKeyAction::ToggleFullscreen:
-        window_.SetFullscreen(!window_.Fullscreen());
+        fullscreenRequest_.Toggle(window_.Fullscreen());
         return;
       case WindowKeyAction::LeaveFullscreen:
-        window_.SetFullscreen(false);
+        fullscreenRequest_.Want(false);
         return;
       case WindowKeyAction::Quit:
         quit = true;
@@ -214,11 +224,12 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   form.SetClientSize(window_.Width(), window_.Height());
   PaintNow(form);
   if (options.stats) options.stats->firstPresent = WallSeconds();
-  // The sound device after the first frame: probing the system's sound (a missing card takes
-  // SDL up to 100 ms) then no longer delays the picture. No device means a silent game, and
-  // then the form gets no output at all, so it makes no sounds to play.
-  sound_.Open();
-  form.SetSoundOutput(sound_.IsOpen() ? &sound_ : nullptr);
+  // The sound device after the first frame, and off the loop: probing the system's sound (a
+  // missing card takes SDL up to 100 ms, a sound server that hangs for ever) never delays the
+  // picture or the play. Until it has opened, and for good without a device, the form gets no
+  // output at all, so it makes no sounds to play.
+  sound_.BeginOpen();
+  bool soundSettled = false;
   // Gamepads after it too (SDL's device scan takes some 4 ms): those plugged in already arrive
   // as events, like those plugged in later. Without SDL's support the game takes none.
   gamepads_.Open();
@@ -251,6 +262,12 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     }
     if (quit) break;  // before any wait: a hidden window may have been destroyed
     UpdateCursor(form);
+    ApplyFullscreen();
+    if (!soundSettled) {
+      const SdlSound::State sound = sound_.Poll();
+      soundSettled = sound != SdlSound::State::Opening;
+      if (sound == SdlSound::State::Open) form.SetSoundOutput(&sound_);
+    }
 
     const double now = WallSeconds();
     if (options.runSeconds > 0 && now - start >= options.runSeconds) break;
@@ -287,7 +304,16 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     }
   }
   form.SetSoundOutput(nullptr);
-  return 0;
+  exitCode_ = 0;
+  return exitCode_;
+}
+
+void Application::ApplyFullscreen() {
+  bool on = false;
+  if (!fullscreenRequest_.Due(WallSeconds(), window_.Fullscreen(), &on)) return;
+  // SDL waits here for the window manager's answer.
+  window_.SetFullscreen(on);
+  fullscreenRequest_.Applied(WallSeconds());
 }
 
 void Application::FollowVisibility(int windowEvent, LoopPolicy& policy,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fullscreen_request.h"
 #include "app/loop_policy.h"
 #include "app/sdl_gamepad.h"
 #include "app/sdl_input.h"
@@ -59,7 +60,8 @@ class Application {
   std::shared_ptr<const core::TBitmap> LoadImage(const std::string& name, std::string* error);
 
   // Runs the loop until the window closes (or options.runSeconds); returns the exit code. The
-  // sound device is opened once the first frame is presented.
+  // sound device starts opening once the first frame is presented, and the form gets it as an
+  // output when it has opened; the loop never waits for it.
   int Run(platform::TForm& form, const LoopOptions& options = {});
 
   Window& GetWindow() { return window_; }
@@ -81,7 +83,11 @@ class Application {
   // `precise` finishes the wait to the sub-millisecond rather than at the next millisecond.
   void WaitUntil(double wake, double deadline, bool precise);
 
+  // Hands the fullscreen mode F11 and Escape ask for to the window, at the window manager's pace.
+  void ApplyFullscreen();
+
   Window window_;
+  FullscreenRequest fullscreenRequest_;
   std::unique_ptr<render::GlRenderer> renderer_;
   // Loaded images whose pixels are still held, until the renderer has uploaded them.
   std::vector<std::shared_ptr<core::TBitmap>> imagesToRelease_;
@@ -92,6 +98,7 @@ class Application {
   SDL_Cursor* arrowCursor_ = nullptr;
   int shownCursor_ = -1;
   bool presentBlocks_ = false;
+  int exitCode_ = 0;  // what Run returned, for an exit that cannot wait for the sound device
 };
 
 }  // namespace app

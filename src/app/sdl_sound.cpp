@@ -1,4 +1,5 @@
-// SDL's audio device and the lock that keeps the loop's Play and the callback's Render apart.
+// SDL's audio device, opened and closed off the loop's thread, and the lock that keeps the
+// loop's Play and the callback's Render apart.
 // SDL's own device and a tiny mixer rather than SDL2_mixer: mixing a few mono buffers with a pan
 // is twenty lines here, where SDL2_mixer would add a package, chunk bookkeeping and its own
 // panning effect, and still need the same start-up synthesis.
@@ -8,76 +9,196 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+
 namespace app {
+
+// What the opening thread hands over, and the callback's way to the output: SDL may call the
+// callback (or a late open may finish) after this SdlSound is gone, so both go through this
+// shared record rather than through the SdlSound itself.
+struct SdlSound::Opening {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;   // the opening thread has returned its device (0: none)
+  bool abandoned = false;  // nobody waits any more: a device that opens late is closed again
+  std::uint32_t device = 0;
+  Device opened;
+  SdlSound* output = nullptr;  // under the device's lock; null renders silence
+};
 
 namespace {
 
-// Sound backends (ALSA above all) print their own complaints on stderr when there is no card; a
-// missing device must pass without a word, so stderr points at /dev/null while the device opens.
-class QuietStderr {
- public:
-  QuietStderr() {
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_ >= 0) dup2(null, STDERR_FILENO);
-    close(null);
-  }
-  ~QuietStderr() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+// A device was left behind stuck: SDL's audio cannot start again in this process (starting it
+// quits the old driver first, which would wait on that device for good).
+std::atomic<bool> deviceLeftBehind{false};
 
- private:
-  int saved_ = -1;
-};
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
 SdlSound::~SdlSound() { Close(); }
 
-void SdlSound::Close() {
-  if (!device_) return;
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  device_ = 0;
+bool SdlSound::DeviceLeftBehind() { return deviceLeftBehind; }
+
+void SdlSound::BeginOpen() {
+  if (opening_ || deviceLeftBehind) return;
+  // Sound backends (ALSA above all) print their own complaints on stderr when there is no card;
+  // a missing device must pass without a word, so stderr points at /dev/null while the device
+  // opens. The loop's thread owns the redirection and ends it (Poll) even if the open never does.
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    savedStderr_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (savedStderr_ >= 0) dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  quietUntil_ = Seconds() + kQuietSeconds;
+  opening_ = std::make_shared<Opening>();
+  opener_ = std::thread([opening = opening_] {
+    std::uint32_t device = 0;
+    Device opened;
+    // SDL_AudioInit rather than SDL_InitSubSystem: SDL_Quit then leaves audio alone, and a
+    // device stuck in its thread cannot hold the window's closing (Close bounds its own wait).
+    if (SDL_AudioInit(nullptr) == 0) {
+      SDL_AudioSpec want{}, got{};
+      want.freq = kRate;
+      want.format = AUDIO_F32SYS;
+      want.channels = 2;
+      want.samples = kBlockFrames;
+      want.callback = &SdlSound::Callback;
+      want.userdata = opening.get();
+      // SDL converts format, rate and channels to whatever the device wants, so the mixer's
+      // format and the effects' rate are fixed; the block may change to the device's own period
+      // (the mixer takes any length), which then shows in Opened(). It opens paused.
+      device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+      if (device) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        opened = {driver ? driver : "", got.freq, got.samples};
+      } else {
+        SDL_AudioQuit();
+      }
+    }
+    const std::lock_guard lock(opening->mutex);
+    if (opening->abandoned && device) {
+      SDL_CloseAudioDevice(device);
+      device = 0;
+    }
+    opening->device = device;
+    opening->opened = std::move(opened);
+    opening->finished = true;
+    opening->done.notify_all();
+  });
 }
 
-bool SdlSound::Open() {
-  if (device_) return true;
-  const QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want{}, got{};
-  want.freq = kRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = kBlockFrames;
-  want.callback = &SdlSound::Callback;
-  want.userdata = this;
-  // SDL converts format, rate and channels to whatever the device wants, so the mixer's format
-  // and the effects' rate are fixed; the block may change to the device's own period (the
-  // mixer takes any length), which then shows in Opened().
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+void SdlSound::RestoreStderr() {
+  if (savedStderr_ < 0) return;
+  dup2(savedStderr_, STDERR_FILENO);
+  close(savedStderr_);
+  savedStderr_ = -1;
+}
+
+SdlSound::State SdlSound::Poll() {
+  if (device_) return State::Open;
+  if (!opening_) return State::Closed;
+  if (savedStderr_ >= 0 && Seconds() >= quietUntil_) RestoreStderr();
+  std::unique_lock lock(opening_->mutex, std::try_to_lock);
+  if (!lock.owns_lock() || !opening_->finished) return State::Opening;
+  const std::uint32_t device = opening_->device;
+  opened_ = opening_->opened;
+  lock.unlock();
+  opener_.join();
+  RestoreStderr();
+  if (!device) {
+    opening_.reset();
+    return State::Closed;
   }
-  const char* driver = SDL_GetCurrentAudioDriver();
-  opened_ = {driver ? driver : "", got.freq, got.samples};
+  SDL_LockAudioDevice(device);
+  opening_->output = this;
+  SDL_UnlockAudioDevice(device);
+  device_ = device;
   SDL_PauseAudioDevice(device_, 0);
-  return true;
+  return State::Open;
+}
+
+bool SdlSound::Open(double seconds) {
+  BeginOpen();
+  const double deadline = Seconds() + seconds;
+  State state;
+  while ((state = Poll()) == State::Opening && Seconds() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (state == State::Opening) Close();
+  return state == State::Open;
+}
+
+void SdlSound::Close() {
+  RestoreStderr();
+  if (!opening_) return;
+  const std::shared_ptr<Opening> opening = std::move(opening_);
+  device_ = 0;
+  {
+    std::unique_lock lock(opening->mutex);
+    if (!opening->finished) {
+      // Still opening after all this time: it may never return. Its thread closes a device
+      // that opens after all.
+      opening->abandoned = true;
+      lock.unlock();
+      opener_.detach();
+      deviceLeftBehind = true;
+      return;
+    }
+  }
+  if (opener_.joinable()) opener_.join();
+  const std::uint32_t device = opening->device;
+  if (!device) return;
+  // Silence from here on, whatever the device's thread does: the mixer goes with this object.
+  SDL_LockAudioDevice(device);
+  opening->output = nullptr;
+  SDL_UnlockAudioDevice(device);
+  // Closing joins the device's thread, which may be stuck writing to a device that stopped
+  // reading: wait a bounded time, then leave it to the process's exit.
+  struct Closing {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+  };
+  const auto closing = std::make_shared<Closing>();
+  std::thread closer([closing, opening, device] {
+    SDL_CloseAudioDevice(device);
+    SDL_AudioQuit();
+    const std::lock_guard lock(closing->mutex);
+    closing->finished = true;
+    closing->done.notify_all();
+  });
+  std::unique_lock lock(closing->mutex);
+  const bool closed = closing->done.wait_for(lock, std::chrono::duration<double>(kCloseSeconds),
+                                             [&] { return closing->finished; });
+  lock.unlock();
+  if (closed) {
+    closer.join();
+  } else {
+    closer.detach();
+    deviceLeftBehind = true;
+  }
 }
 
 void SdlSound::Lock() { SDL_LockAudioDevice(device_); }
 void SdlSound::Unlock() { SDL_UnlockAudioDevice(device_); }
 
-void SdlSound::Callback(void* self, std::uint8_t* stream, int bytes) {
+void SdlSound::Callback(void* opening, std::uint8_t* stream, int bytes) {
   // SDL holds the device lock around this call.
-  static_cast<SdlSound*>(self)->Render(reinterpret_cast<float*>(stream),
-                                       static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
+  SdlSound* output = static_cast<Opening*>(opening)->output;
+  if (!output) {
+    std::memset(stream, 0, static_cast<std::size_t>(bytes));
+    return;
+  }
+  output->Render(reinterpret_cast<float*>(stream),
+                 static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
 }
 
 }  // namespace app

@@ -1,10 +1,14 @@
 // app::SdlSound: the mixed output on SDL's own audio device, mixed in SDL's audio callback
 // under the device's lock. Without a device, or when it fails to open, it is silent and says
-// nothing: sound is never a reason for the game not to run.
+// nothing: sound is never a reason for the game not to run. A device that never answers (a
+// sound server that hangs, a file nobody reads) leaves the game silent, never stuck: the device
+// opens on a thread of its own, and closing it waits a bounded time before leaving it behind.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "app/mixed_output.h"
 
@@ -17,6 +21,10 @@ class SdlSound : public MixedOutput {
   // then behind the device's queue (two blocks with most drivers), so it leaves within about
   // 20 ms of its event, well inside the 30 ms that still feel simultaneous with the puck.
   static constexpr int kBlockFrames = 256;
+  // How long closing waits for the device's thread before leaving it to the process's exit.
+  static constexpr double kCloseSeconds = 0.5;
+  // How long the backends' own complaints are kept off stderr while a device opens.
+  static constexpr double kQuietSeconds = 0.5;
 
   // What SDL opened: the driver, the rate and the frames of one callback block.
   struct Device {
@@ -25,15 +33,25 @@ class SdlSound : public MixedOutput {
     int blockFrames = 0;
   };
 
+  enum class State { Closed, Opening, Open };
+
   SdlSound() : MixedOutput(kRate) {}
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  // Opens the default device; false (and silence) when there is none.
-  bool Open();
+  // Starts opening the default device and returns at once; Poll says how it went.
+  void BeginOpen();
+  // Open once the device has opened (sounds play from then on), Closed when it failed or there
+  // is none, Opening while it has not answered. Cheap: the loop asks on every turn.
+  State Poll();
+  // Opens the default device and waits for it, up to `seconds`; false (and silence) otherwise.
+  bool Open(double seconds = 5.0);
   bool IsOpen() const { return device_ != 0; }
   void Close();
+  // Whether a device that never answered was left behind in this process (Close): its thread
+  // may be stuck for good, and with it whatever the driver's exit-time cleanup would wait on.
+  static bool DeviceLeftBehind();
   // Meaningful while open.
   const Device& Opened() const { return opened_; }
 
@@ -43,10 +61,17 @@ class SdlSound : public MixedOutput {
   void Unlock() override;
 
  private:
-  static void Callback(void* self, std::uint8_t* stream, int bytes);
+  struct Opening;
+  static void Callback(void* opening, std::uint8_t* stream, int bytes);
+  void RestoreStderr();
 
+  // Shared with the thread that opens the device, and the callback's link to this output.
+  std::shared_ptr<Opening> opening_;
+  std::thread opener_;
   std::uint32_t device_ = 0;
   Device opened_;
+  int savedStderr_ = -1;
+  double quietUntil_ = 0;
 };
 
 }  // namespace app
