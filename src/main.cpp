@@ -14,6 +14,13 @@
 
 namespace {
 
+// A start-up failure in one sentence. The names in it (the program's folder, RINKADO_ASSETS,
+// RINKADO_FONT, DISPLAY) come from outside: shown escaped, none can act on the terminal or break
+// the line.
+void SayFailure(const std::string& sentence) {
+  std::fprintf(stderr, "rinkado: %s\n", app::VisibleText(sentence).c_str());
+}
+
 int Play(int argc, char** argv) {
   // Before anything opens a file or a connection that could land on a closed 0, 1 or 2.
   if (!app::EnsureStandardStreams()) return 1;
@@ -45,11 +52,11 @@ int Play(int argc, char** argv) {
   // The data files first: a missing one is reported before a window flashes up.
   auto stone = application.LoadImage("stone.png", &error);
   if (!stone) {
-    std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
+    SayFailure(error);
     return 1;
   }
   if (!application.Open("Rinkado", 345, 540, &error)) {
-    std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
+    SayFailure(error);
     return 1;
   }
 
@@ -62,7 +69,7 @@ int Play(int argc, char** argv) {
     application.GetWindow().SetMinimumSize(minimum.width, minimum.height);
     // After the minimum size, so that leaving fullscreen comes back to a usable window.
     if (options.fullscreen && !application.GetWindow().SetFullscreen(true, &error))
-      std::fprintf(stderr, "Rinkado: %s\n", error.c_str());
+      SayFailure(error);
     // Left in the background the game paints slowly, but a match is never slowed.
     app::LoopOptions loop;
     loop.backgroundAllowed = [&form] { return form.jeu != GameState::Partie; };
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Every loader says so itself; this catches what is left (a mip chain, a mesh) on a machine
     // out of memory, which would otherwise end in an abort.
-    std::fputs("Rinkado: There is not enough memory to run the game.\n", stderr);
+    std::fputs("rinkado: There is not enough memory to run the game.\n", stderr);
     return 1;
   }
 }

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/standard_streams.h"
-
 namespace app {
 
 namespace {
@@ -41,7 +39,7 @@ std::string DisplayFailure(const std::string& display, const std::string& waylan
   for (const std::string* value : {&display, &waylandDisplay}) {
     if (value->empty()) continue;
     if (!names.empty()) names += " or ";
-    names += VisibleText(*value);
+    names += *value;
   }
   if (names.empty()) return kNoDisplay;
   return "The display " + names +
@@ -67,7 +65,7 @@ std::string VideoFailure(const VideoRequest& request, std::span<const std::strin
                     [name](const std::string& a) { return SameName(name, a); }))
       known.push_back(name);
   }
-  const std::string asked = "'" + VisibleText(request.drivers) + "'";
+  const std::string asked = "'" + request.drivers + "'";
   if (known.empty()) {
     std::string list;
     for (const std::string& a : available) list += (list.empty() ? "" : ", ") + a;
@@ -80,8 +78,7 @@ std::string VideoFailure(const VideoRequest& request, std::span<const std::strin
     return DisplayFailure(request.display, "");
   std::string text = "The video driver " + asked + " named by SDL_VIDEODRIVER could not start: ";
   if (!request.display.empty())
-    return text + "unset SDL_VIDEODRIVER to play on the display " + VisibleText(request.display) +
-           ".";
+    return text + "unset SDL_VIDEODRIVER to play on the display " + request.display + ".";
   return text + "unset SDL_VIDEODRIVER, or run the game from a desktop session.";
 }
 

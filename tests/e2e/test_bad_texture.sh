@@ -36,8 +36,8 @@ for entry in "${cases[@]}"; do
   ((code != 124)) || fail "${name}: still running after 20 s"
   ((code == 1)) || fail "${name}: exit code ${code}, expected 1; stderr: $(head -c 300 "${err}")"
   [[ ! -s "${out}" ]] || fail "${name}: wrote to stdout: $(head -c 200 "${out}")"
-  (($(grep -c '^Rinkado:' "${err}") == 1)) || fail "${name}: expected one 'Rinkado:' line, got: $(cat "${err}")"
-  tail -n 1 "${err}" | grep -Eq '^Rinkado: .+\.$' || fail "${name}: last line is not one sentence: $(tail -n 1 "${err}")"
+  (($(grep -c '^rinkado:' "${err}") == 1)) || fail "${name}: expected one 'rinkado:' line, got: $(cat "${err}")"
+  tail -n 1 "${err}" | grep -Eq '^rinkado: .+\.$' || fail "${name}: last line is not one sentence: $(tail -n 1 "${err}")"
   grep -q "${words}" "${err}" || fail "${name}: the sentence does not say '${words}': $(cat "${err}")"
   note "${name}: exit 1, '$(tail -n 1 "${err}")'"
 done

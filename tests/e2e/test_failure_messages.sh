@@ -19,6 +19,10 @@ cases=(
   "wayland-without-compositor|video driver 'wayland' named by SDL_VIDEODRIVER could not start"
   "x11-without-display|display ${nowhere} could not be opened"
   "texture-before-window|stone.png was not found"
+  # Names from outside are shown escaped: no escape reaches the terminal, no newline splits the
+  # sentence, no bidirectional override turns it around.
+  'names-escaped|/x\x1b[2J\x0ay'
+  'display-escaped|display :9\xe2\x80\xae could not be opened'
 )
 for entry in "${cases[@]}"; do
   kind="${entry%%|*}"
@@ -44,6 +48,11 @@ for entry in "${cases[@]}"; do
       rm -f "$(dirname "${game}")/stone.png"
       env_args+=("DISPLAY=${nowhere}")
       ;;
+    names-escaped)
+      rm -f "$(dirname "${game}")/stone.png"
+      env_args+=($'RINKADO_ASSETS=/x\e[2J\ny')
+      ;;
+    display-escaped) env_args+=(-u XDG_RUNTIME_DIR $'DISPLAY=:9\u202e') ;;
   esac
   err="${E2E_WORK}/${kind}.err"
   code=0
@@ -51,7 +60,7 @@ for entry in "${cases[@]}"; do
   ((code == 1)) || fail "${kind}: exit code ${code}, expected 1; stderr: $(cat "${err}")"
   [[ ! -s "${E2E_WORK}/${kind}.out" ]] || fail "${kind}: wrote to stdout: $(head -c 200 "${E2E_WORK}/${kind}.out")"
   (($(wc -l <"${err}") == 1)) || fail "${kind}: expected one line on stderr, got: $(cat "${err}")"
-  grep -Eq '^Rinkado: .+\.$' "${err}" || fail "${kind}: not one sentence of the game's: $(cat "${err}")"
+  grep -Eq '^rinkado: .+\.$' "${err}" || fail "${kind}: not one sentence of the game's: $(cat "${err}")"
   grep -qF "${expected}" "${err}" || fail "${kind}: expected '${expected}' in: $(cat "${err}")"
   note "${kind}: $(cat "${err}")"
 done

@@ -4,8 +4,8 @@
 source "$(dirname "$0")/harness.sh"
 e2e_init "${1:-}"
 
-# The one sentence the game writes: "Rinkado: ..." ending with a full stop.
-SENTENCE='^Rinkado: .+\.$'
+# The one sentence the game writes: "rinkado: ..." ending with a full stop.
+SENTENCE='^rinkado: .+\.$'
 
 # Two kinds of session: a login session without a display (a private runtime directory), and
 # a bare environment without one, where system libraries may add their own complaints.
@@ -28,7 +28,7 @@ for session in login bare; do
     (($(wc -l <"${err}") == 1)) || fail "${session} session: expected one line on stderr, got: $(cat "${err}")"
   fi
   # The game's own message is there exactly once, as the last line.
-  (($(grep -c '^Rinkado:' "${err}") == 1)) || fail "${session} session: expected one 'Rinkado:' line, got: $(cat "${err}")"
+  (($(grep -c '^rinkado:' "${err}") == 1)) || fail "${session} session: expected one 'rinkado:' line, got: $(cat "${err}")"
   tail -n 1 "${err}" | grep -Eq "${SENTENCE}" || fail "${session} session: last line is not one sentence: $(tail -n 1 "${err}")"
   note "${session} session: exit 1, '$(tail -n 1 "${err}")'"
 done

@@ -42,9 +42,10 @@ TEST(VideoFailure, BlamesTheDisplayOnlyWhenTheDriverCouldHaveOpenedIt) {
       {"unknown drivers only",
        {"bogus,,nothing", "", ""},
        "SDL_VIDEODRIVER names the video driver 'bogus,,nothing" + unknown},
+      // Named as given: the sentence is escaped once, where it is printed.
       {"escape bytes in the name",
        {"\x1b[2J", ":7", ""},
-       "SDL_VIDEODRIVER names the video driver '\\x1b[2J" + unknown},
+       "SDL_VIDEODRIVER names the video driver '\x1b[2J" + unknown},
       {"wayland without a compositor",
        {"wayland", ":7", ""},
        "The video driver 'wayland' named by SDL_VIDEODRIVER could not start: unset "
