@@ -42,22 +42,46 @@ bench: configure
 	./$(BUILD_DIR)/benchmarks
 
 # Installs what `make build` built (no build, no package installs, so `sudo make install` leaves
-# the build folder alone). PREFIX and DESTDIR work as usual.
+# the build folder alone). PREFIX and DESTDIR work as usual. The folders the install makes (those
+# that were not there before it) are noted in the build folder for `make uninstall`, without
+# DESTDIR like CMake's list of files.
 PREFIX ?= /usr/local
+INSTALL_ROOT = $(DESTDIR)$(PREFIX)
+FOLDERS_MADE = $(BUILD_DIR)/install_folders.txt
+# The folders under the install's root and those on the way to it, sorted.
+LIST_FOLDERS = { d='$(INSTALL_ROOT)'; if test -d "$$d"; then find "$$d" -type d; fi; \
+                 while test "$$d" != / && test "$$d" != .; do \
+                   d=$$(dirname "$$d"); if test -d "$$d"; then echo "$$d"; fi; done; } | \
+               LC_ALL=C sort -u
 install:
 	@test -x $(BUILD_DIR)/rinkado || { echo "Nothing to install: run 'make build' first." >&2; exit 1; }
+	@$(LIST_FOLDERS) >$(BUILD_DIR)/folders_before.txt
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@$(LIST_FOLDERS) | LC_ALL=C comm -13 $(BUILD_DIR)/folders_before.txt - | \
+	  sed -n 's|^$(DESTDIR)\(/.*\)\{0,1\}$$|\1|p' | \
+	  LC_ALL=C sort -u - $$(test -f $(FOLDERS_MADE) && echo $(FOLDERS_MADE)) \
+	  >$(BUILD_DIR)/folders_made.txt
+	@mv $(BUILD_DIR)/folders_made.txt $(FOLDERS_MADE)
+	@rm -f $(BUILD_DIR)/folders_before.txt
 
 # Removes every file the last `make install` put in place (CMake's list of them, which leaves
-# DESTDIR out: give the same DESTDIR again).
+# DESTDIR out: give the same DESTDIR again), then the folders it made, deepest first, where they
+# are left empty.
 uninstall:
 	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "No install recorded in $(BUILD_DIR)." >&2; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
+	@if test -f $(FOLDERS_MADE); then \
+	  LC_ALL=C sort -r $(FOLDERS_MADE) | sed 's|^|$(DESTDIR)|' | \
+	    xargs -r -d '\n' rmdir --ignore-fail-on-non-empty -- 2>/dev/null; \
+	  rm -f $(FOLDERS_MADE); \
+	fi
 
-# The Debian package build/rinkado_<version>_<arch>.deb, made by CPack from the install rules.
+# The Debian package build/rinkado_<version>_<arch>.deb, made by CPack from the install rules,
+# under the umask Debian's package builds use: the archive keeps its members' modes, and the same
+# commit must pack into the same bytes for anyone (tests/package/test_reproducible.sh).
 package: configure
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target rinkado desktop_data
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # `make test` runs every stage listed here, in order, and stops at the first failure.
 TEST_STAGES := test-main test-sanitize test-clang

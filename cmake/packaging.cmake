@@ -46,26 +46,62 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "The Rinkado developers <rinkado@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D table game against the computer")
-# Lines under 80 columns, as dpkg shows them.
-set(CPACK_PACKAGE_DESCRIPTION
-    "A puck slides along a stone table seen in perspective, bouncing off the side\n"
-    "cushions. The player drags a paddle across the near end with the mouse while\n"
-    "the computer guards the far end; the first side to reach 7 points wins the\n"
-    "match. The game's texts are in French.")
+# One string: the summary above is the first line, and CPack indents these lines under it and
+# turns the empty one into the " ." that separates paragraphs. Lines under 80 columns, as dpkg
+# shows them, and no semicolon (CMake's list separator) in the text.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "A puck slides along a stone table seen in perspective, bouncing off the side\n"
+  "cushions. The player drags a paddle across the near end with the mouse while\n"
+  "the computer guards the far end, and the first side to reach 7 points wins\n"
+  "the match. A slider sets the puck's speed and the computer's reaction time.\n"
+  "\n"
+  "The game's texts are in French. It draws with OpenGL 3.3, which Mesa's\n"
+  "software renderer provides where there is no graphics driver, and opens its\n"
+  "window on Wayland or X11.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/rinkado/rinkado)
-# The libraries come from dpkg-shlibdeps; the font is opened by name through fontconfig, and a GL
-# driver is loaded at run time, so neither shows up among the linked libraries. On Wayland SDL
-# loads EGL, and draws the window's title bar with libdecor's plugin where the compositor draws
-# none (without it the game says so and plays through X11).
+# The linked libraries come from dpkg-shlibdeps. What is loaded at run time no scan finds: the font
+# fontconfig opens by name, and libGL, which SDL opens for an X11 window (it brings the GLX
+# dispatch and Mesa's drivers; without it the game cannot draw at all). On Wayland SDL loads EGL
+# instead, and draws the window's title bar with libdecor's plugin where the compositor draws none
+# (without it the game says so and plays through X11): a desktop with Wayland has those, so they
+# are recommended. tests/package/test_minimal_root.sh proves Depends alone starts the game on X11.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "libgl1-mesa-dri, libegl1, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES /\\.git/ /build.*/)
+# The folders made for the package get their modes from the umask (the install rules' default
+# modes pass through it): they are set once all is in place, so that any umask packs the same.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_folder_modes.cmake)
+# Regular expressions; a bracket rather than a backslash, which CPack's generated file would read
+# as an invalid escape.
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/" "/build[^/]*/")
+# The package's times are those of the last commit unless SOURCE_DATE_EPOCH says otherwise, so that
+# the same commit packs into the same bytes (cpack reads this file when it starts).
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_project_config.cmake)
+find_program(GIT_PROGRAM git)
+file(STRINGS data/changelog.in changelog_signature REGEX "^ -- .*>  ")
+string(REGEX REPLACE "^.*>  " "" changelog_date "${changelog_signature}")
+execute_process(COMMAND date -u -d "${changelog_date}" +%s OUTPUT_VARIABLE RINKADO_CHANGELOG_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+# Made by cmake/packaging.cmake: SOURCE_DATE_EPOCH for cpack, from the last commit of the sources,
+# or from the changelog's date where they are not a git checkout.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch "")
+  if(EXISTS "@GIT_PROGRAM@")
+    execute_process(COMMAND "@GIT_PROGRAM@" -C "@CMAKE_SOURCE_DIR@" log -1 --format=%ct
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    set(epoch "@RINKADO_CHANGELOG_EPOCH@")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+endif()
+]])
 include(CPack)
 
 # ---------------------------------------------------------------------------------------------
@@ -81,3 +117,17 @@ add_test(NAME package_installs_and_runs
   COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_package.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(package_installs_and_runs PROPERTIES LABELS "package;e2e" TIMEOUT 600
                      RUN_SERIAL TRUE)
+# The package installed by apt into a fresh minimal Debian (debootstrap, cached between runs in
+# ~/.cache/rinkado) and started there. Without root it cannot run, and says so as a skip.
+add_test(NAME package_starts_on_minimal_root
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_minimal_root.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(package_starts_on_minimal_root PROPERTIES LABELS "package;e2e" TIMEOUT 900
+                     RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+# A second build of the same sources elsewhere makes the same .deb byte for byte.
+add_test(NAME package_reproducible
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_reproducible.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE)
+# make install, then make uninstall, leave the prefix as it was.
+add_test(NAME install_uninstall
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install_uninstall PROPERTIES LABELS package TIMEOUT 120 RUN_SERIAL TRUE)

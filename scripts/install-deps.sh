@@ -45,8 +45,9 @@ PROBE_PACKAGES=(libxext-dev libxtst-dev)
 # out with.
 FORMAT_PACKAGES=(clang-format-14)
 # Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
-# the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian.
-PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian)
+# the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian; debootstrap, which
+# makes the fresh minimal Debian the package is installed into and started on.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian debootstrap)
 
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
@@ -101,6 +102,8 @@ elif command -v sudo >/dev/null 2>&1; then
   run_as_root=(sudo)
 else
   echo "install-deps: cannot install ${missing[*]}: not root and sudo is not available." >&2
+  echo "install-deps: have root run $0 ${1:-test} once (su -c '$0 ${1:-test}')," \
+    "or set RINKADO_SKIP_DEPS=1 to build with what is there." >&2
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

@@ -3,7 +3,10 @@
 // that size (the small ones from closer in, so the puck and paddle stay readable), not scaled
 // down. Usage: make_icon <folder> [app id]; writes <folder>/<N>x<N>/apps/<app id>.png.
 //
-// Nothing moves and nothing random is drawn, so the same build writes the same files.
+// Nothing moves and nothing random is drawn, and the pixels are always Mesa's software
+// rasteriser's with the same instructions (no AVX or FMA, whose rounding differs), so the same
+// sources write the same files on any x86-64 machine with the same Mesa: the icons are committed,
+// and the `icons_reproduce` test redraws and compares them.
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +46,10 @@ View ViewFor(int size) {
 bool DrawIcon(int size, const std::string& path, std::string* error) {
   app::Application application;
   if (!application.Open("Rinkado", size, size, error)) return false;
+  if (!application.Renderer().Software()) {
+    *error = "the icons are drawn by Mesa's software rasteriser, which this context is not.";
+    return false;
+  }
   auto stone = application.LoadImage("stone.png", error);
   if (!stone) return false;
 
@@ -108,6 +115,14 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const std::string appId = argc > 2 ? argv[2] : "io.github.rinkado.Rinkado";
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // llvmpipe, whatever GPU the machine has, compiling for SSE4.1 at 128-bit vectors: AVX and FMA
+  // round differently, and they decide pixels at the icons' edges.
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  setenv("GALLIUM_OVERRIDE_CPU_CAPS", "sse4.1", 1);
+  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 1);
+  const char* mesaVendor = "/usr/share/glvnd/egl_vendor.d/50_mesa.json";
+  if (std::filesystem::exists(mesaVendor)) setenv("__EGL_VENDOR_LIBRARY_FILENAMES", mesaVendor, 1);
   for (int size : kSizes) {
     const std::string dim = std::to_string(size);
     const std::string path = folder + "/" + dim + "x" + dim + "/apps/" + appId + ".png";
