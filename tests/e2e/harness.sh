@@ -184,6 +184,15 @@ differ() {
 # shellcheck disable=SC2034
 TABLE=(0 60 345 420)
 
+# Regions of the player's paddle's row in play (x y w h): its place at the centre, the right-hand
+# part of its travel, and beyond the inner face of the right cushion, where it must never go.
+# shellcheck disable=SC2034
+CENTRE=(160 412 25 14)
+# shellcheck disable=SC2034
+RIGHT=(240 412 60 14)
+# shellcheck disable=SC2034
+PAST_CUSHION=(316 412 29 14)
+
 # Captures the window twice, `seconds` apart, and counts the table's pixels that changed:
 # capture_twice <label> <seconds>. Sets SHOT_A, SHOT_B and CHANGED.
 capture_twice() {

@@ -7,12 +7,6 @@ e2e_init "${1:-}"
 start_xvfb
 start_game
 
-# Rows of the player's paddle; the centre and the right-hand part of its travel.
-ROW_Y=412
-ROW_H=14
-CENTRE=(160 "${ROW_Y}" 25 "${ROW_H}")
-RIGHT=(240 "${ROW_Y}" 60 "${ROW_H}")
-PAST_CUSHION=(316 "${ROW_Y}" 29 "${ROW_H}")
 # The score label in the panel, above the difficulty bar.
 SCORE=(104 501 128 14)
 

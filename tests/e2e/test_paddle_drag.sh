@@ -6,13 +6,6 @@ e2e_init "${1:-}"
 start_xvfb
 start_game
 
-# Rows of the player's paddle; the centre and the right-hand part of its travel.
-ROW_Y=412
-ROW_H=14
-CENTRE=(160 "${ROW_Y}" 25 "${ROW_H}")
-RIGHT=(240 "${ROW_Y}" 60 "${ROW_H}")
-# Beyond the inner face of the right cushion, where the paddle must never go.
-PAST_CUSHION=(316 "${ROW_Y}" 29 "${ROW_H}")
 
 click_at 51 520  # "Jouer"
 

@@ -40,11 +40,7 @@ root="$(xwininfo -root | awk '/Window id:/ {print $4}')"
 xdotool windowfocus "${root}" 2>/dev/null || true
 [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$((root))" ]] || fail "could not give the X keyboard focus back to the root window"
 
-# Paddle regions of the X11 drag test, in points; pixel counts scale with the square of the scale.
-CENTRE=(160 412 25 14)
-RIGHT=(240 412 60 14)
-PAST_CUSHION=(316 412 29 14)
-
+# The paddle's regions (harness.sh) are in points; pixel counts scale with the square of the scale.
 aquamarine_in() {
   # shellcheck disable=SC2046
   count_pixels "$1" $(region "${@:2}") "${AQUAMARINE}"
