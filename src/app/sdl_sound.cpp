@@ -6,8 +6,6 @@
 #include "app/sdl_sound.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -52,12 +50,7 @@ void SdlSound::BeginOpen() {
   // Sound backends (ALSA above all) print their own complaints on stderr when there is no card;
   // a missing device must pass without a word, so stderr points at /dev/null while the device
   // opens. The loop's thread owns the redirection and ends it (Poll) even if the open never does.
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    savedStderr_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (savedStderr_ >= 0) dup2(null, STDERR_FILENO);
-    close(null);
-  }
+  quiet_.emplace();
   quietUntil_ = Seconds() + kQuietSeconds;
   opening_ = std::make_shared<Opening>();
   opener_ = std::thread([opening = opening_] {
@@ -96,24 +89,17 @@ void SdlSound::BeginOpen() {
   });
 }
 
-void SdlSound::RestoreStderr() {
-  if (savedStderr_ < 0) return;
-  dup2(savedStderr_, STDERR_FILENO);
-  close(savedStderr_);
-  savedStderr_ = -1;
-}
-
 SdlSound::State SdlSound::Poll() {
   if (device_) return State::Open;
   if (!opening_) return State::Closed;
-  if (savedStderr_ >= 0 && Seconds() >= quietUntil_) RestoreStderr();
+  if (quiet_ && Seconds() >= quietUntil_) quiet_.reset();
   std::unique_lock lock(opening_->mutex, std::try_to_lock);
   if (!lock.owns_lock() || !opening_->finished) return State::Opening;
   const std::uint32_t device = opening_->device;
   opened_ = opening_->opened;
   lock.unlock();
   opener_.join();
-  RestoreStderr();
+  quiet_.reset();
   if (!device) {
     opening_.reset();
     return State::Closed;
@@ -137,7 +123,7 @@ bool SdlSound::Open(double seconds) {
 }
 
 void SdlSound::Close() {
-  RestoreStderr();
+  quiet_.reset();
   if (!opening_) return;
   const std::shared_ptr<Opening> opening = std::move(opening_);
   device_ = 0;

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/mixed_output.h"
+#include "app/standard_streams.h"
 
 namespace app {
 
@@ -63,14 +65,14 @@ class SdlSound : public MixedOutput {
  private:
   struct Opening;
   static void Callback(void* opening, std::uint8_t* stream, int bytes);
-  void RestoreStderr();
 
   // Shared with the thread that opens the device, and the callback's link to this output.
   std::shared_ptr<Opening> opening_;
   std::thread opener_;
   std::uint32_t device_ = 0;
   Device opened_;
-  int savedStderr_ = -1;
+  // stderr kept off while the device opens, ended by Poll even if the open never returns.
+  std::optional<QuietStderr> quiet_;
   double quietUntil_ = 0;
 };
 
