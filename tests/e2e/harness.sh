@@ -193,6 +193,17 @@ RIGHT=(240 412 60 14)
 # shellcheck disable=SC2034
 PAST_CUSHION=(316 412 29 14)
 
+# Whether a new capture shows the player's paddle at the centre and none of it to the right (a
+# released paddle back from its glide); LAST says what was seen.
+paddle_back_at_centre() {
+  local shot right centre
+  shot="$(capture released)" || return 1
+  right="$(count_pixels "${shot}" "${RIGHT[@]}" "${AQUAMARINE}")"
+  centre="$(count_pixels "${shot}" "${CENTRE[@]}" "${AQUAMARINE}")"
+  LAST="${right} paddle pixels right of centre, ${centre} at the centre, in ${shot}"
+  ((centre > 200 && right == 0))
+}
+
 # Captures the window twice, `seconds` apart, and counts the table's pixels that changed:
 # capture_twice <label> <seconds>. Sets SHOT_A, SHOT_B and CHANGED.
 capture_twice() {

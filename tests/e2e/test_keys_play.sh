@@ -51,14 +51,6 @@ paddle_on_the_right || fail "the paddle did not stay at the right while Right wa
 released=${EPOCHREALTIME}
 xdotool keyup Right
 
-paddle_back_at_centre() {
-  local shot right centre
-  shot="$(capture released)" || return 1
-  right="$(count_pixels "${shot}" "${RIGHT[@]}" "${AQUAMARINE}")"
-  centre="$(count_pixels "${shot}" "${CENTRE[@]}" "${AQUAMARINE}")"
-  LAST="${right} paddle pixels right of centre, ${centre} at the centre, in ${shot}"
-  ((centre > 200 && right == 0))
-}
 # The glide takes 0.2 s; the poll only covers a slow machine's late paints.
 wait_for 5 paddle_back_at_centre || fail "the paddle did not glide back after Right was let go: ${LAST}"
 note "back at the centre in a capture $(awk -v a="${released}" -v b="${EPOCHREALTIME}" 'BEGIN { printf "%.2f", b - a }') s after the release"
