@@ -67,9 +67,16 @@ std::vector<std::string> IconFolders(const std::string& overrideDir, const std::
 
 std::string FindAsset(const std::string& name, std::string* searched) {
   const std::vector<std::string> folders = DataFolders(OverrideFolder(), ExecutableFolder());
+  std::string denied;
   for (const std::string& folder : folders) {
-    if (IsFile(fs::path(folder) / name)) return (fs::path(folder) / name).string();
+    const fs::path path = fs::path(folder) / name;
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) return path.string();
+    if (ec == std::errc::permission_denied && denied.empty()) denied = path.string();
   }
+  // A folder the player may not look into is no "not found": opening the file there says
+  // "Permission denied", which names the cause.
+  if (!denied.empty()) return denied;
   if (searched) {
     searched->clear();
     for (std::size_t i = 0; i < folders.size(); ++i) {

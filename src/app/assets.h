@@ -18,8 +18,10 @@ std::vector<std::string> DataFolders(const std::string& overrideDir, const std::
 // installed).
 std::vector<std::string> IconFolders(const std::string& overrideDir, const std::string& exeDir);
 
-// Path of an existing file called name in DataFolders for this process. Empty when none has it;
-// *searched (if given) then lists the folders looked in, for the error message.
+// Path of an existing file called name in DataFolders for this process; failing that, its path in
+// the first folder that could not be searched for want of rights (opening it then says why).
+// Empty when neither; *searched (if given) then lists the folders looked in, for the error
+// message.
 std::string FindAsset(const std::string& name, std::string* searched = nullptr);
 
 // Path of the window icon, or empty: a game without its icon still plays.

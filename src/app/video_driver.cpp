@@ -14,10 +14,9 @@ constexpr const char* kNoTitleBar =
 
 }  // namespace
 
-VideoPlan PlanVideo(const VideoEnvironment& environment,
-                    const std::function<bool()>& titleBarMissing) {
+VideoPlan PlanVideo(const VideoRequest& environment, const std::function<bool()>& titleBarMissing) {
   VideoPlan plan;
-  if (!environment.requested.empty() || environment.waylandDisplay.empty()) return plan;
+  if (!environment.drivers.empty() || environment.waylandDisplay.empty()) return plan;
   const bool x11 = !environment.display.empty();
   plan.titleBarMissing = titleBarMissing && titleBarMissing();
   plan.drivers = {"wayland"};

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "app/video_failure.h"
 
-struct VideoEnvironment {
-  std::string requested;       // SDL_VIDEODRIVER
-  std::string display;         // DISPLAY
-  std::string waylandDisplay;  // WAYLAND_DISPLAY
-};
+namespace app {
 
 struct VideoPlan {
   // Tried in order until a window with its GL context opens; empty: SDL's own choice (which
@@ -31,7 +27,6 @@ struct VideoPlan {
 // `titleBarMissing` answers whether a window on the Wayland compositor would have no title bar
 // (the compositor draws none and no plugin is there to draw one); it is asked only when Wayland
 // is on offer.
-VideoPlan PlanVideo(const VideoEnvironment& environment,
-                    const std::function<bool()>& titleBarMissing);
+VideoPlan PlanVideo(const VideoRequest& environment, const std::function<bool()>& titleBarMissing);
 
 }  // namespace app

@@ -8,6 +8,9 @@ namespace app {
 
 namespace {
 
+constexpr const char* kNoGl33 =
+    "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver.";
+
 constexpr const char* kNoDisplay =
     "No display found: run the game from a desktop session (or set DISPLAY).";
 
@@ -80,6 +83,14 @@ std::string VideoFailure(const VideoRequest& request, std::span<const std::strin
   if (!request.display.empty())
     return text + "unset SDL_VIDEODRIVER to play on the display " + request.display + ".";
   return text + "unset SDL_VIDEODRIVER, or run the game from a desktop session.";
+}
+
+std::string NoOpenGlFailure(const VideoRequest& request, std::string_view driver) {
+  if (!SameName(driver, "dummy")) return kNoGl33;
+  std::string text = "The video driver '" + std::string(driver) +
+                     "' named by SDL_VIDEODRIVER draws no OpenGL: unset SDL_VIDEODRIVER";
+  if (!request.display.empty()) return text + " to play on the display " + request.display + ".";
+  return text + ", or run the game from a desktop session.";
 }
 
 }  // namespace app

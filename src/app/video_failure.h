@@ -1,6 +1,6 @@
-// The one sentence for a video start-up that failed: a display that cannot be opened, or a video
-// driver (SDL_VIDEODRIVER) that does not exist or could not start. Pure text, no SDL: the window
-// gathers the facts and the tests give them directly.
+// The one sentence for a video start-up that failed: a display that cannot be opened, a video
+// driver (SDL_VIDEODRIVER) that does not exist or could not start, or no OpenGL. Pure text, no SDL:
+// the window gathers the facts and the tests give them directly.
 #pragma once
 
 #include <span>
@@ -23,5 +23,10 @@ bool DriverRequested(std::string_view drivers, std::string_view driver);
 // The sentence for a failed start, given the drivers this SDL has (`available`). Only when the
 // drivers asked for could have opened a display does it blame the display.
 std::string VideoFailure(const VideoRequest& request, std::span<const std::string> available);
+
+// The sentence for no OpenGL 3.3 on the video driver that started (`driver`, SDL's name). SDL's
+// dummy driver draws nothing at all: installing a GL driver would not help, choosing another
+// video driver would.
+std::string NoOpenGlFailure(const VideoRequest& request, std::string_view driver);
 
 }  // namespace app

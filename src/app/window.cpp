@@ -21,9 +21,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kNoGl33 =
-    "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver.";
-
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
@@ -33,12 +30,15 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
+VideoRequest AskedFor() {
+  return {Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")};
+}
+
 // The sentence for SDL's video not starting, from what the environment asked for.
 std::string VideoFailureText() {
   std::vector<std::string> drivers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
-  return VideoFailure(
-      {Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")}, drivers);
+  return VideoFailure(AskedFor(), drivers);
 }
 
 void SetContextAttributes() {
@@ -81,9 +81,7 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
     // The drivers tried on the way (a display that does not answer, a GL driver that does not
     // load) print their own lines; the sentence set below says what failed.
     QuietStderr quiet;
-    const VideoPlan plan =
-        PlanVideo({Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")},
-                  WaylandTitleBarMissing);
+    const VideoPlan plan = PlanVideo(AskedFor(), WaylandTitleBarMissing);
     // Each driver in turn, quietly; when none opens, a missing GL says more than a display
     // that was only a fallback.
     std::string displayError, glError;
@@ -146,7 +144,7 @@ bool Window::OpenOn(const char* driver, const std::string& title, int width, int
   if (!context_ || xError ||
       SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0 ||
       render::CurrentGlVersion() < 33) {
-    glError = kNoGl33;
+    glError = NoOpenGlFailure(AskedFor(), current ? current : "");
     Close();
     return false;
   }

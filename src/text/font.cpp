@@ -1,10 +1,15 @@
 // Finds the system's sans-serif font with fontconfig and opens it once with FreeType. RINKADO_FONT
-// (a file path) overrides the lookup, which lets tests simulate a machine without fonts.
+// (a file path) overrides the lookup. When no font can be had the one sentence says why, with
+// advice that fits the cause: a package to install, a variable to correct, a file's rights.
 #include "text/font.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +23,7 @@ namespace text {
 namespace {
 
 constexpr const char* kInstallHint = "install fonts-dejavu-core.";
+constexpr const char* kNamedHint = "name another font file in RINKADO_FONT, or unset it.";
 
 // The letters the game writes (French): a font that lacks any would draw blank buttons. FreeType
 // maps a missing one to glyph 0.
@@ -46,13 +52,46 @@ bool IsRegularFile(const std::string& path) {
 
 struct FontLocation {
   std::string path;
-  int index = 0;  // face index inside a collection file
+  int index = 0;       // face index inside a collection file
+  bool named = false;  // the player's RINKADO_FONT, not fontconfig's answer
 };
+
+// The advice fits whose choice the font was: the player's variable is theirs to change.
+const char* Remedy(const FontLocation& at) { return at.named ? kNamedHint : kInstallHint; }
+
+// A fontconfig set up by the player's own variables that finds no font says so, not "install":
+// the fonts may well be there.
+std::string NothingFound() {
+  for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"}) {
+    if (const char* value = std::getenv(variable); value && *value)
+      return std::string("No sans-serif font found with the fontconfig set-up ") + variable +
+             " gives (" + value + "): correct it or unset " + variable + ".";
+  }
+  return std::string("No sans-serif font found: ") + kInstallHint;
+}
+
+// Why a font file cannot be opened, when the system says why ("" when it opens): a file the
+// player cannot read needs its rights changed, not a package installed.
+std::string OpenProblem(const FontLocation& at) {
+  const int fd = open(at.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return {};
+  }
+  const int cause = errno;
+  std::string text = "Cannot read the font " + at.path + ": " + std::strerror(cause) + ": ";
+  if (cause == EACCES || cause == EPERM)
+    return text + (at.named ? "make it readable, or unset RINKADO_FONT."
+                            : "make it readable by every user.");
+  return text + Remedy(at);
+}
 
 FontLocation Locate(std::string* error) {
   if (const char* forced = std::getenv("RINKADO_FONT"); forced && *forced) {
-    if (IsRegularFile(forced)) return {forced, 0};
-    if (error) *error = std::string("No sans-serif font found at ") + forced + ": " + kInstallHint;
+    if (IsRegularFile(forced)) return {forced, 0, true};
+    if (error)
+      *error =
+          std::string("No font file at ") + forced + ", which RINKADO_FONT names: " + kNamedHint;
     return {};
   }
 
@@ -79,7 +118,7 @@ FontLocation Locate(std::string* error) {
     FcConfigDestroy(config);
   }
   if (!IsRegularFile(found.path)) {
-    if (error) *error = std::string("No sans-serif font found: ") + kInstallHint;
+    if (error) *error = NothingFound();
     return {};
   }
   return found;
@@ -146,18 +185,24 @@ Font* DefaultFont(std::string* error) {
     if (error) *error = "Cannot start the FreeType font library: install libfreetype6.";
     return nullptr;
   }
+  if (std::string problem = OpenProblem(location); !problem.empty()) {
+    if (error) *error = problem;
+    return nullptr;
+  }
   FT_Face face = nullptr;
   if (FT_New_Face(reg.library, location.path.c_str(), location.index, &face) != 0 ||
       !FT_IS_SCALABLE(face)) {
     if (face) FT_Done_Face(face);
-    if (error) *error = "Cannot read the font " + location.path + ": " + kInstallHint;
+    if (error)
+      *error = "The file " + location.path +
+               " is not a font the game can draw with: " + Remedy(location);
     return nullptr;
   }
   if (const char32_t missing = MissingLetter(face); missing != 0) {
     FT_Done_Face(face);
     if (error)
       *error = "The font " + location.path + " lacks the letters the game writes (U+" +
-               HexCode(missing) + " first): " + kInstallHint;
+               HexCode(missing) + " first): " + Remedy(location);
     return nullptr;
   }
   return (reg.fonts[key] = std::make_unique<Font>(face, location.path)).get();

@@ -9,6 +9,22 @@ game="$(lone_game_copy)"
 cd "${E2E_WORK}"
 nowhere="$(unused_display)"
 
+# Files the player may not read. Root reads everything, so as root those cases run the game as
+# nobody (who must be able to reach the copy); the advice must be about rights, not installing.
+chmod 755 "${E2E_WORK}" "$(dirname "${game}")"
+as_player=()
+if ((EUID == 0)); then
+  as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+mkdir -m 0777 "${E2E_WORK}/cache"
+mkdir -m 0755 "${E2E_WORK}/private"
+cp "${E2E_TEXTURE}" "${E2E_WORK}/private/font.ttf"  # never opened: its rights refuse it first
+chmod 000 "${E2E_WORK}/private/font.ttf"
+mkdir -m 0755 "${E2E_WORK}/locked"
+cp "${E2E_TEXTURE}" "${E2E_WORK}/locked/stone.png"
+chmod 000 "${E2E_WORK}/locked"
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"${E2E_WORK}/no-fonts.conf"
+
 # case | what the one line must contain
 cases=(
   "no-gl-driver|OpenGL 3.3 is not available"
@@ -23,6 +39,12 @@ cases=(
   # sentence, no bidirectional override turns it around.
   'names-escaped|/x\x1b[2J\x0ay'
   'display-escaped|display :9\xe2\x80\xae could not be opened'
+  # The advice fits the cause: the player's own setting or a file's rights, not a package.
+  "fontconfig-finds-nothing|fontconfig set-up FONTCONFIG_FILE gives (${E2E_WORK}/no-fonts.conf): correct it"
+  "named-font-missing|No font file at ${E2E_WORK}/none.ttf, which RINKADO_FONT names"
+  "font-unreadable|font ${E2E_WORK}/private/font.ttf: Permission denied: make it readable"
+  "texture-folder-unreadable|${E2E_WORK}/locked/stone.png: Permission denied"
+  "dummy-video-driver|video driver 'dummy' named by SDL_VIDEODRIVER draws no OpenGL"
 )
 for entry in "${cases[@]}"; do
   kind="${entry%%|*}"
@@ -53,6 +75,20 @@ for entry in "${cases[@]}"; do
       env_args+=($'RINKADO_ASSETS=/x\e[2J\ny')
       ;;
     display-escaped) env_args+=(-u XDG_RUNTIME_DIR $'DISPLAY=:9\u202e') ;;
+    fontconfig-finds-nothing) env_args+=("FONTCONFIG_FILE=${E2E_WORK}/no-fonts.conf") ;;
+    named-font-missing) env_args+=("RINKADO_FONT=${E2E_WORK}/none.ttf") ;;
+    font-unreadable) env_args+=("RINKADO_FONT=${E2E_WORK}/private/font.ttf") ;;
+    texture-folder-unreadable)
+      rm -f "$(dirname "${game}")/stone.png"
+      env_args+=("RINKADO_ASSETS=${E2E_WORK}/locked")
+      ;;
+    dummy-video-driver) env_args+=(SDL_VIDEODRIVER=dummy) ;;
+  esac
+  case "${kind}" in
+    font-unreadable | texture-folder-unreadable)
+      env_args+=("XDG_CACHE_HOME=${E2E_WORK}/cache" "HOME=${E2E_WORK}/cache")
+      env_args+=("${as_player[@]}")
+      ;;
   esac
   err="${E2E_WORK}/${kind}.err"
   code=0
@@ -62,6 +98,11 @@ for entry in "${cases[@]}"; do
   (($(wc -l <"${err}") == 1)) || fail "${kind}: expected one line on stderr, got: $(cat "${err}")"
   grep -Eq '^rinkado: .+\.$' "${err}" || fail "${kind}: not one sentence of the game's: $(cat "${err}")"
   grep -qF "${expected}" "${err}" || fail "${kind}: expected '${expected}' in: $(cat "${err}")"
+  case "${kind}" in
+    fontconfig-* | named-font-* | *-unreadable | dummy-*)
+      ! grep -q 'install' "${err}" || fail "${kind}: advises installing: $(cat "${err}")"
+      ;;
+  esac
   note "${kind}: $(cat "${err}")"
 done
 pass

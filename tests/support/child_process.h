@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace testing_support {
 inline std::string RunInChild(const std::function<void(int out)>& body) {
   int fds[2];
   if (pipe(fds) != 0) return "pipe failed";
+  // Text this process buffered (gtest's own lines, when its output is a pipe) would otherwise be
+  // copied into the child and flushed again from there, into whatever the child made of stdout.
+  std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);

@@ -48,31 +48,30 @@ TEST(Font, SystemSansFontIsFoundAndOpenedOnce) {
   EXPECT_EQ(text::DefaultFont(), font);
 }
 
-// Without a font every user says so in one sentence that names the package to install, and
-// nothing is drawn; once the font is back, the same calls succeed.
+// Without a font every user says so in the font's one sentence, and nothing is drawn; once the
+// font is back, the same calls succeed.
 TEST(Font, MissingFontIsReportedEverywhere) {
   {
     FontOverride missing("/nonexistent");
-    std::string error;
-    EXPECT_TRUE(text::FindSansFontPath(&error).empty());
-    EXPECT_NE(error.find("install fonts-dejavu-core."), std::string::npos) << error;
+    std::string fontError;
+    EXPECT_TRUE(text::FindSansFontPath(&fontError).empty());
+    EXPECT_NE(fontError, "");
 
-    error.clear();
+    std::string error;
     EXPECT_EQ(text::DefaultFont(&error), nullptr);
-    EXPECT_EQ(error.rfind("No sans-serif font found", 0), 0u) << error;
-    EXPECT_NE(error.find("install fonts-dejavu-core."), std::string::npos) << error;
+    EXPECT_EQ(error, fontError);
     EXPECT_EQ(error.find('\n'), std::string::npos);
 
     error.clear();
     text::Text3DMeshes meshes;
     EXPECT_FALSE(text::BuildText3D("Perdu :(", text::Text3DParams{}, meshes, &error));
     EXPECT_TRUE(meshes.front.indices.empty());
-    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+    EXPECT_NE(error.find(fontError), std::string::npos) << error;
 
     error.clear();
     text::GlyphAtlas atlas;
     EXPECT_FALSE(atlas.Init(&error));
-    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+    EXPECT_NE(error.find(fontError), std::string::npos) << error;
     text::TextLayout layout;
     atlas.Layout("Aide", 14, 0, false, layout);
     EXPECT_TRUE(layout.glyphs.empty());
@@ -80,36 +79,55 @@ TEST(Font, MissingFontIsReportedEverywhere) {
   EXPECT_NE(text::DefaultFont(), nullptr);
 }
 
-// A font without the game's letters (here one of nothing but digits) would draw blank buttons:
-// it is refused as a missing font is, in one sentence.
-TEST(Font, FontWithoutTheGamesLettersIsRefused) {
-  const std::string digits = RINKADO_TEST_FIXTURES "/digits_only.ttf";
-  ASSERT_TRUE(FileExists(digits));
-  {
-    FontOverride digitsOnly(digits.c_str());
-    std::string error;
-    EXPECT_EQ(text::DefaultFont(&error), nullptr);
-    EXPECT_EQ(error.rfind("The font " + digits + " lacks the letters the game writes (U+0061", 0),
-              0u)
-        << error;
-    EXPECT_NE(error.find("install fonts-dejavu-core."), std::string::npos) << error;
-  }
-  EXPECT_NE(text::DefaultFont(), nullptr);
-}
-
-// A file that exists but is not a font is refused too, rather than crashing later.
-TEST(Font, UnreadableFontIsRefused) {
-  const std::string path = testing::TempDir() + "rinkado_not_a_font.ttf";
-  std::FILE* f = std::fopen(path.c_str(), "w");
+// A font the player named that cannot serve is refused in one sentence that sends them back to
+// their variable: the system's fonts may be fine, so "install" would be the wrong advice. A font
+// without the game's letters (one of nothing but digits) would draw blank buttons.
+TEST(Font, UnusableNamedFontIsRefusedWithTheVariablesAdvice) {
+  const std::string notAFont = testing::TempDir() + "rinkado_not_a_font.ttf";
+  std::FILE* f = std::fopen(notAFont.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("not a font", f);
   std::fclose(f);
-  {
-    FontOverride notAFont(path.c_str());
+  const std::string digits = RINKADO_TEST_FIXTURES "/digits_only.ttf";
+  ASSERT_TRUE(FileExists(digits));
+
+  struct Case {
+    std::string path;
+    std::string sentence;  // what the refusal begins with
+  } cases[] = {
+      {"/nonexistent", "No font file at /nonexistent, which RINKADO_FONT names: "},
+      {notAFont, "The file " + notAFont + " is not a font the game can draw with: "},
+      {digits, "The font " + digits + " lacks the letters the game writes (U+0061 first): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FontOverride named(c.path.c_str());
     std::string error;
     EXPECT_EQ(text::DefaultFont(&error), nullptr);
-    EXPECT_NE(error.find(path), std::string::npos) << error;
-    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+    EXPECT_EQ(error, c.sentence + "name another font file in RINKADO_FONT, or unset it.");
   }
-  std::remove(path.c_str());
+  std::remove(notAFont.c_str());
+  EXPECT_NE(text::DefaultFont(), nullptr);
+}
+
+// A fontconfig set-up of the player's that finds nothing is named as the cause.
+TEST(Font, FontconfigSetUpThatFindsNothingIsNamed) {
+  const std::string config = testing::TempDir() + "rinkado_no_fonts.conf";
+  std::FILE* f = std::fopen(config.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
+  std::fclose(f);
+  const char* old = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = old ? old : "";
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  std::string error;
+  const std::string path = text::FindSansFontPath(&error);
+  if (old)
+    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  else
+    unsetenv("FONTCONFIG_FILE");
+  std::remove(config.c_str());
+  EXPECT_EQ(path, "");
+  EXPECT_EQ(error, "No sans-serif font found with the fontconfig set-up FONTCONFIG_FILE gives (" +
+                       config + "): correct it or unset FONTCONFIG_FILE.");
 }

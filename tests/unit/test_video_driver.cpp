@@ -16,7 +16,7 @@ TEST(VideoDriver, WaylandFirstWhereItIsOffered) {
   using Drivers = std::vector<std::string>;
   struct Case {
     const char* name;
-    app::VideoEnvironment environment;  // SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY
+    app::VideoRequest environment;  // SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY
     bool titleBarMissing;
     Drivers drivers;
     bool asked;  // whether the title bar was looked into

@@ -65,6 +65,35 @@ TEST(VideoFailure, BlamesTheDisplayOnlyWhenTheDriverCouldHaveOpenedIt) {
   }
 }
 
+// Only a driver that draws nothing is blamed for a missing OpenGL; on any other the GL driver is.
+TEST(VideoFailure, NoOpenGlBlamesTheDummyDriverNotMesa) {
+  struct Case {
+    app::VideoRequest request;
+    const char* driver;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {{"", ":7", ""},
+       "x11",
+       "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver."},
+      {{"wayland", "", "wayland-0"},
+       "wayland",
+       "OpenGL 3.3 is not available: install Mesa (libgl1-mesa-dri) or a newer graphics driver."},
+      {{"dummy", ":7", ""},
+       "dummy",
+       "The video driver 'dummy' named by SDL_VIDEODRIVER draws no OpenGL: unset "
+       "SDL_VIDEODRIVER to play on the display :7."},
+      {{"x11,DUMMY", "", ""},
+       "DUMMY",
+       "The video driver 'DUMMY' named by SDL_VIDEODRIVER draws no OpenGL: unset "
+       "SDL_VIDEODRIVER, or run the game from a desktop session."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver);
+    EXPECT_EQ(app::NoOpenGlFailure(c.request, c.driver), c.sentence);
+  }
+}
+
 TEST(VideoFailure, DriverRequestedReadsTheListAsSdlDoes) {
   struct Case {
     const char* drivers;
