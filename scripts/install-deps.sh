@@ -78,7 +78,7 @@ if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
   exit 0
 fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
-  echo "install-deps: not a Debian-based system; install the dependencies yourself (see README.md)." >&2
+  echo "install-deps: not a Debian-based system; install the dependencies yourself (scripts/install-deps.sh --list test names them as Debian does; docs/macos.md for macOS)." >&2
   exit 0
 fi
 
