@@ -12,24 +12,39 @@
 
 namespace {
 
-// Points RINKADO_FONT somewhere for the life of the guard, then puts the old value back.
-class FontOverride {
+// Sets an environment variable for the life of the guard, then puts the old value back.
+class VariableOverride {
  public:
-  explicit FontOverride(const char* path) {
-    if (const char* old = std::getenv("RINKADO_FONT")) saved_ = old, hadOld_ = true;
-    setenv("RINKADO_FONT", path, 1);
+  VariableOverride(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old, hadOld_ = true;
+    setenv(name, value.c_str(), 1);
   }
-  ~FontOverride() {
+  ~VariableOverride() {
     if (hadOld_)
-      setenv("RINKADO_FONT", saved_.c_str(), 1);
+      setenv(name_, saved_.c_str(), 1);
     else
-      unsetenv("RINKADO_FONT");
+      unsetenv(name_);
   }
 
  private:
+  const char* name_;
   std::string saved_;
   bool hadOld_ = false;
 };
+
+struct FontOverride : VariableOverride {
+  explicit FontOverride(const std::string& path) : VariableOverride("RINKADO_FONT", path) {}
+};
+
+// A file of the test's own in the temporary folder; empty path if it cannot be written.
+std::string WriteTempFile(const std::string& name, const char* text) {
+  const std::string path = testing::TempDir() + name;
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return {};
+  std::fputs(text, f);
+  std::fclose(f);
+  return path;
+}
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -83,11 +98,8 @@ TEST(Font, MissingFontIsReportedEverywhere) {
 // their variable: the system's fonts may be fine, so "install" would be the wrong advice. A font
 // without the game's letters (one of nothing but digits) would draw blank buttons.
 TEST(Font, UnusableNamedFontIsRefusedWithTheVariablesAdvice) {
-  const std::string notAFont = testing::TempDir() + "rinkado_not_a_font.ttf";
-  std::FILE* f = std::fopen(notAFont.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("not a font", f);
-  std::fclose(f);
+  const std::string notAFont = WriteTempFile("rinkado_not_a_font.ttf", "not a font");
+  ASSERT_NE(notAFont, "");
   const std::string digits = RINKADO_TEST_FIXTURES "/digits_only.ttf";
   ASSERT_TRUE(FileExists(digits));
 
@@ -101,7 +113,7 @@ TEST(Font, UnusableNamedFontIsRefusedWithTheVariablesAdvice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    FontOverride named(c.path.c_str());
+    FontOverride named(c.path);
     std::string error;
     EXPECT_EQ(text::DefaultFont(&error), nullptr);
     EXPECT_EQ(error, c.sentence + "name another font file in RINKADO_FONT, or unset it.");
@@ -112,20 +124,14 @@ TEST(Font, UnusableNamedFontIsRefusedWithTheVariablesAdvice) {
 
 // A fontconfig set-up of the player's that finds nothing is named as the cause.
 TEST(Font, FontconfigSetUpThatFindsNothingIsNamed) {
-  const std::string config = testing::TempDir() + "rinkado_no_fonts.conf";
-  std::FILE* f = std::fopen(config.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n", f);
-  std::fclose(f);
-  const char* old = std::getenv("FONTCONFIG_FILE");
-  const std::string saved = old ? old : "";
-  setenv("FONTCONFIG_FILE", config.c_str(), 1);
-  std::string error;
-  const std::string path = text::FindSansFontPath(&error);
-  if (old)
-    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
-  else
-    unsetenv("FONTCONFIG_FILE");
+  const std::string config = WriteTempFile("rinkado_no_fonts.conf",
+                                           "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  ASSERT_NE(config, "");
+  std::string error, path;
+  {
+    VariableOverride noFonts("FONTCONFIG_FILE", config);
+    path = text::FindSansFontPath(&error);
+  }
   std::remove(config.c_str());
   EXPECT_EQ(path, "");
   EXPECT_EQ(error, "No sans-serif font found with the fontconfig set-up FONTCONFIG_FILE gives (" +
