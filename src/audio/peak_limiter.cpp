@@ -10,7 +10,8 @@ namespace audio {
 
 namespace {
 
-// About 50 ms back to full gain at 48 kHz: quicker would make the level pump audibly.
+// The gap to full gain shrinks by a factor e every 50 ms at 48 kHz (and the step below closes
+// it after about 150 ms): quicker would make the level pump audibly.
 constexpr float kRelease = 1.0f / 2400;
 // A small constant step as well, so that the envelope reaches exactly 1 rather than creeping
 // towards it and never letting a quiet mix through untouched.
@@ -46,7 +47,9 @@ void PeakLimiter::Process(float* stereo, std::size_t frames) {
     envelopeSum_ += static_cast<double>(held_) - envelope_[slot];
     envelope_[slot] = held_;
     if (held_ < 1) ++envelopeBelowOne_;
-    // Exactly 1 when the window holds nothing else: the running sum may have drifted.
+    // Exactly 1 when the window holds nothing else: gains under 2^-23 (peaks far over full
+    // scale) do not leave the running sum exactly as they entered it, and the error would carry
+    // into every later limiting.
     if (envelopeBelowOne_ == 0) envelopeSum_ = kWindow;
     const float gain = envelopeBelowOne_ == 0 ? 1.0f : static_cast<float>(envelopeSum_ / kWindow);
 

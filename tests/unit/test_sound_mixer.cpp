@@ -1,6 +1,7 @@
 // The mixer: the pan law, voices that add and end, voices giving way and fading, and the peak
 // limiter on the sum: a loud sum comes out scaled smoothly under full scale, never clipped, and a
-// quiet one comes out exactly as summed.
+// quiet one comes out exactly as summed; the gain settles at the ceiling, comes back over about
+// 150 ms, and a burst leaves nothing behind once it has.
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int kRate = 48000;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kLate = SoundMixer::kLatencyFrames;
+// Where the limiter holds a loud mix: a tenth under full scale.
+constexpr float kCeiling = 0.9f;
 
 // `frames` stereo frames of the mix, asked for in blocks of an odd size so that voices and the
 // limiter's window cross block edges.
@@ -58,6 +61,25 @@ std::vector<float> PlainSum(const std::vector<Source>& sources, std::size_t fram
       sum[2 * (s.at + i) + 1] += s.samples[i] * s.gain.right;
     }
   return sum;
+}
+
+// A 480 Hz square wave (50 frames each way) in the left ear, `rightShare` of it in the right.
+void AddSquare(std::vector<float>& stereo, float level, std::size_t frames,
+               float rightShare = 0.5f) {
+  for (std::size_t i = 0; i < frames; ++i) {
+    const float v = (i / 50) % 2 ? -level : level;
+    stereo.push_back(v);
+    stereo.push_back(v * rightShare);
+  }
+}
+
+// The stereo frames through a limiter of their own, in blocks of an odd size.
+std::vector<float> Limit(std::vector<float> stereo) {
+  PeakLimiter limiter;
+  const std::size_t frames = stereo.size() / 2;
+  for (std::size_t at = 0; at < frames; at += 173)
+    limiter.Process(stereo.data() + 2 * at, std::min<std::size_t>(173, frames - at));
+  return stereo;
 }
 
 // Plays the sources, each started on its frame, and returns the mix.
@@ -179,7 +201,7 @@ TEST(PeakLimiter, QuietMixPassesUntouched) {
   for (std::size_t i = 0; i < 2 * frames; ++i)
     if (i < 2 * loudAt || i >= 2 * (quietAt + kRate / 2))
       quietPeak = std::max(quietPeak, std::fabs(sum[i]));
-  ASSERT_LT(quietPeak, PeakLimiter::kThreshold);
+  ASSERT_LT(quietPeak, kCeiling);
   ASSERT_GT(quietPeak, 0.75f);  // close under it
   int differing = 0;
   for (std::size_t f = 0; f + kLate < frames; ++f) {
@@ -227,7 +249,7 @@ TEST(PeakLimiter, LoudSumKeepsItsShape) {
     for (float v : sum) sumPeak = std::max(sumPeak, std::fabs(v));
     for (float v : out) outPeak = std::max(outPeak, std::fabs(v));
     EXPECT_GT(sumPeak, 1.0f);
-    EXPECT_LE(outPeak, PeakLimiter::kThreshold * 1.000001f);
+    EXPECT_LE(outPeak, kCeiling * 1.000001f);
     // The gain each frame got, where the frame is loud enough to read it: always between 0 and
     // 1, and changing between neighbouring frames by far less than a clipper's would.
     double lastGain = -1, largestStep = 0;
@@ -255,5 +277,93 @@ TEST(PeakLimiter, LoudSumKeepsItsShape) {
     }
     EXPECT_LT(largestStep, 0.01);
     EXPECT_EQ(flatTops, 0);
+  }
+}
+
+// A steady wave comes out at the ceiling whatever its level over it, both ears scaled alike, and
+// untouched under it: once the look-ahead window is full of it, every frame has the same gain.
+TEST(PeakLimiter, SteadyLevelsSettleAtTheCeiling) {
+  struct Case {
+    float in, out;
+  };
+  const Case cases[] = {{0.5f, 0.5f}, {0.89f, 0.89f}, {0.92f, 0.9f}, {1.8f, 0.9f}, {30, 0.9f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const std::size_t frames = kRate / 4;
+    std::vector<float> in;
+    AddSquare(in, c.in, frames);
+    const auto out = Limit(in);
+    int wrong = 0;
+    for (std::size_t f = 0; f + kLate < frames; ++f) {
+      const float left = in[2 * f] > 0 ? c.out : -c.out;
+      if (c.in == c.out) {  // under the ceiling: bit for bit
+        if (out[2 * (f + kLate)] != in[2 * f] || out[2 * (f + kLate) + 1] != in[2 * f + 1]) ++wrong;
+      } else if (std::fabs(out[2 * (f + kLate)] - left) > 1e-6f ||
+                 std::fabs(out[2 * (f + kLate) + 1] - left / 2) > 1e-6f) {
+        ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// After a loud passage the gain comes back slowly, so the level does not pump: it closes its gap
+// to 1 by a factor e every 50 ms, from when the last loud frame leaves the look-ahead window,
+// plus a small steady step that lands it on 1 at last. From 0.5: 1 - 0.5/e = 0.82 at 50 ms,
+// 1 - 0.5/e^2 = 0.93 at 100 ms, with the steps' 0.024 or so on top; back in full at about 155 ms.
+TEST(PeakLimiter, GainRecoversOverAboutOneHundredAndFiftyMs) {
+  const std::size_t loud = kRate / 10, frames = loud + kRate / 2;
+  std::vector<float> in;
+  AddSquare(in, 1.8f, loud);  // held at a gain of 0.5
+  AddSquare(in, 0.45f, frames - loud);
+  const auto out = Limit(in);
+  // The gain the input frame `ms` after the last loud one got.
+  auto gainAfter = [&](double ms) {
+    const std::size_t f = loud - 1 + static_cast<std::size_t>(ms * kRate / 1000);
+    return out[2 * (f + kLate)] / in[2 * f];
+  };
+  struct Point {
+    double ms, low, high;
+  };
+  const Point points[] = {
+      {0, 0.5, 0.5}, {10, 0.56, 0.61}, {50, 0.81, 0.85}, {100, 0.93, 0.97}, {140, 0.98, 0.999}};
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.ms);
+    EXPECT_GE(gainAfter(p.ms), p.low);
+    EXPECT_LE(gainAfter(p.ms), p.high);
+  }
+  int touched = 0;
+  for (std::size_t f = loud + 170 * kRate / 1000; f + kLate < frames; ++f)
+    if (out[2 * (f + kLate)] != in[2 * f] || out[2 * (f + kLate) + 1] != in[2 * f + 1]) ++touched;
+  EXPECT_EQ(touched, 0);
+}
+
+// Once the gain is back the limiter is as new: the same burst again comes out the same. The
+// gain is a running sum over the window, and gains under 2^-23 (peaks over 0.9 * 2^23, a sample
+// gone wrong) do not come out of it exactly as they went in: left in, that error would change
+// how every later burst comes out.
+TEST(PeakLimiter, SameBurstAfterRecoveryComesOutTheSame) {
+  struct Case {
+    const char* name;
+    float level;
+    std::size_t frames;
+  };
+  const Case cases[] = {{"a knock at three times full scale", 3, 300},
+                        {"ten frames gone wrong at 1e8", 1e8f, 10},
+                        {"a wave gone wrong at 1e15", 1e15f, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t period = c.frames + kRate / 2;  // the burst and half a second of quiet
+    std::vector<float> in;
+    for (int twice = 0; twice < 2; ++twice) {
+      AddSquare(in, c.level, c.frames, 0.3f);
+      AddSquare(in, 0.2f, period - c.frames, 0.3f);
+    }
+    const auto out = Limit(in);
+    // Frame by frame from the first burst's first frame out (the delay line starts empty).
+    int differing = 0;
+    for (std::size_t i = 2 * kLate; i < 2 * period; ++i)
+      if (out[i] != out[2 * period + i]) ++differing;
+    EXPECT_EQ(differing, 0);
   }
 }
