@@ -13,8 +13,8 @@ LoopPolicy::LoopPolicy(double start, double paintInterval)
 bool LoopPolicy::PaintFits(double at) const {
   // A paint aimed at a refresh may hold the next step back by under half a step: that step keeps
   // the cadence, and what is drawn follows the real time anyway.
-  if (presentBlocks_) return nextStep_ + kStepInterval / 2 - at >= paintCost_ + presentWait_;
-  return nextStep_ - at >= paintCost_;
+  if (presentBlocks_) return nextStep_ + kStepInterval / 2 - at >= drawTime_ + presentWait_;
+  return nextStep_ - at >= drawTime_;
 }
 
 LoopDecision LoopPolicy::Next(double now, bool needsPaint) {
@@ -44,23 +44,23 @@ void LoopPolicy::Stepped(double now) {
 
 double LoopPolicy::PaintInterval() const {
   if (!Background()) return paintInterval_;
-  const double a = paintCosts_[0], b = paintCosts_[1], c = paintCosts_[2];
+  const double a = cpuCosts_[0], b = cpuCosts_[1], c = cpuCosts_[2];
   const double median = std::max(std::min(a, b), std::min(std::max(a, b), c));
   return std::max(1.0 / kBackgroundPaintRate, median / kBackgroundPaintShare);
 }
 
 void LoopPolicy::Painted(double begin, double end, double presented, double cpu) {
   lastPaint_ = begin;
-  paintCost_ = std::max(end - begin, paintCost_ * kPaintCostDecay);
+  drawTime_ = std::max(end - begin, drawTime_ * kPaintCostDecay);
   // Unmeasured, a paint costs its wall time: a blocking present waits for the display and costs
   // nothing meanwhile, a software present is where the frame is really drawn.
   const double cost = cpu >= 0 ? cpu : presentBlocks_ ? end - begin : presented - begin;
-  if (paintCostNext_ < 0) {
-    std::fill(std::begin(paintCosts_), std::end(paintCosts_), cost);  // the first paint
-    paintCostNext_ = 0;
+  if (nextCpuCost_ < 0) {  // the first paint
+    std::fill(std::begin(cpuCosts_), std::end(cpuCosts_), cost);
+    nextCpuCost_ = 0;
   } else {
-    paintCosts_[paintCostNext_] = cost;
-    paintCostNext_ = (paintCostNext_ + 1) % 3;
+    cpuCosts_[nextCpuCost_] = cost;
+    nextCpuCost_ = (nextCpuCost_ + 1) % 3;
   }
   const double interval = PaintInterval();
   if (presentBlocks_) {
@@ -68,7 +68,7 @@ void LoopPolicy::Painted(double begin, double end, double presented, double cpu)
     // whole frame on a driver that always waits one.
     presentWait_ = presented - end;
     // The present returned at a refresh: the next one is a frame later.
-    nextPaint_ = presented + interval - paintCost_ - kPresentMargin;
+    nextPaint_ = presented + interval - drawTime_ - kPresentMargin;
   } else {
     // Keep to the display's cadence; after a late paint start the cadence again from its start.
     nextPaint_ += interval;

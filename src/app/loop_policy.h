@@ -93,7 +93,7 @@ class LoopPolicy {
 
   double NextStep() const { return nextStep_; }
   double NextPaint() const { return nextPaint_; }
-  double PaintCost() const { return paintCost_; }
+  double PaintCost() const { return drawTime_; }
 
  private:
   bool PaintFits(double at) const;
@@ -101,11 +101,14 @@ class LoopPolicy {
   double paintInterval_;
   double nextStep_;
   double nextPaint_;
-  double paintCost_ = 0;
-  // Costs of the last three paints (see Painted); their median rules the background interval,
-  // so that one paint held up by a busy machine does not.
-  double paintCosts_[3] = {0, 0, 0};
-  int paintCostNext_ = -1;     // none yet
+  // Wall time of a recent paint's drawing: the slowest lately, decaying by kPaintCostDecay per
+  // paint. A paint goes before a step only if this fits.
+  double drawTime_ = 0;
+  // What each of the last three paints cost the machine: CPU time, or wall time when unmeasured
+  // (see Painted). Their median rules the background interval, so that one paint held up by a
+  // busy machine does not.
+  double cpuCosts_[3] = {0, 0, 0};
+  int nextCpuCost_ = -1;       // the slot the next paint fills; -1 before the first
   double lastPaint_ = -1e300;  // when the last paint began
   double presentWait_ = 0;     // how long the last blocking present waited
   bool justStepped_ = false;   // the last thing done was a step: a paint may follow at once
