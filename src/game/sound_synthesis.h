@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/sound_effects.h"
+#include "game/sound_effect_kind.h"
 
 // One effect's samples. The cues and jingles ring on in a short reverberant tail, made twice
 // with different echoes: its two sides play a little left and right of the main sound, which

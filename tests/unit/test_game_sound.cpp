@@ -8,6 +8,7 @@
 
 #include "app/mixed_output.h"
 #include "audio/sound_mixer.h"
+#include "game/sound_effects.h"
 #include "game/sound_synthesis.h"
 #include "support/game_harness.h"
 #include "support/recording_output.h"

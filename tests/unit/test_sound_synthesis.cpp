@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_mixer.h"
+#include "game/sound_effects.h"
 #include "game/sound_synthesis.h"
 
 using namespace audio;
