@@ -34,24 +34,32 @@ int PlayUntil(GameHarness& h, Until until, int maxSteps, std::vector<Goal>& goal
   return -1;
 }
 
-}  // namespace
-
 // With both paddles out of the way every serve scores at the end it heads towards (the bar at 0,
-// the fastest puck, keeps the flights short). Serves come in pairs, so the computer scores two,
-// the player two, and so on: 7 to 6.
-TEST(GameMatch, EveryServeScoresAndTheComputerWinsSevenToSix) {
-  GameHarness h;
+// the fastest puck, keeps the flights short). Plays such a match from "Jouer" to its end and
+// returns the step it was lost on, -1 if it was not within 3000 steps.
+int PlayWithoutPaddles(GameHarness& h, std::vector<Goal>& goals) {
   TfPrincipale& f = h.F();
   f.tbDifficulte->SetValue(0);
   f.raquetteJoueur->SetVisible(false);
   h.CpuPaddle()->SetVisible(false);
   h.CountTicks();
-  ASSERT_GT(h.StepsToNextTick(), 0);
+  const int toTick = h.StepsToNextTick();
+  EXPECT_GT(toTick, 0) << "the clock never ticks";
+  if (toTick <= 0) return -1;
   h.PressJouer();
-
-  std::vector<Goal> goals;
-  const int end = PlayUntil(
+  return PlayUntil(
       h, [&] { return f.jeu == GameState::Perdu; }, 3000, goals);
+}
+
+}  // namespace
+
+// With both paddles out of the way every serve scores. Serves come in pairs, so the computer
+// scores two, the player two, and so on: 7 to 6.
+TEST(GameMatch, EveryServeScoresAndTheComputerWinsSevenToSix) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  std::vector<Goal> goals;
+  const int end = PlayWithoutPaddles(h, goals);
   ASSERT_GT(end, 0);
   ASSERT_EQ(goals.size(), 13u);
   const int cpuAfter[] = {1, 2, 2, 2, 3, 4, 4, 4, 5, 6, 6, 6, 7};
@@ -100,16 +108,8 @@ TEST(GameMatch, EveryServeScoresAndTheComputerWinsSevenToSix) {
 TEST(GameMatch, ClickDuringTheWinningCycleSkipsTheMessage) {
   GameHarness h;
   TfPrincipale& f = h.F();
-  f.tbDifficulte->SetValue(0);
-  f.raquetteJoueur->SetVisible(false);
-  h.CpuPaddle()->SetVisible(false);
-  h.CountTicks();
-  ASSERT_GT(h.StepsToNextTick(), 0);
-  h.PressJouer();
   std::vector<Goal> goals;
-  ASSERT_GT(PlayUntil(
-                h, [&] { return f.jeu == GameState::Perdu; }, 3000, goals),
-            0);
+  ASSERT_GT(PlayWithoutPaddles(h, goals), 0);
   h.RunFor(0.3);
   h.Click(h.OnScreen({4, 14, 1.5f}));
   EXPECT_EQ(f.jeu, GameState::Menu);
