@@ -24,6 +24,7 @@ class TControl3D;
 class TContext3D;
 class TCanvas;
 struct Ray;
+struct PaintMoment;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -107,10 +108,16 @@ class TObject {
   virtual const TControl3D* Frame3D() const { return nullptr; }
   // The frame of a 3D parent changed: cached frames below it are stale.
   virtual void ParentFrameChanged() {}
-  // Drawing: a view paints its 3D children with PaintScene inside its scene, then every child
-  // with PaintTree; each kind of object answers for its own part and ignores the other.
-  virtual void PaintScene(TContext3D& /*context*/) {}
+  // Drawing: a view paints its 3D children with PaintScene inside its scene, at the moment the
+  // paint draws (motion.h), then every child with PaintTree; each kind of object answers for its
+  // own part and ignores the other.
+  virtual void PaintScene(TContext3D& /*context*/, const PaintMoment& /*moment*/) {}
   virtual void PaintTree(TContext3D& /*context*/, TCanvas& /*canvas*/) {}
+  // A 3D object below changed what it shows: the nearest view above repaints; every other
+  // object passes the request up.
+  virtual void RequestSceneRepaint() const {
+    if (parent_) parent_->RequestSceneRepaint();
+  }
   // Picking: keeps in best the nearest pickable 3D object along a scene ray so far.
   virtual void PickNearest(const Ray& /*sceneRay*/, TControl3D*& /*best*/, float& /*bestT*/) const {
   }

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/animation.h"
 #include "platform/ray.h"
-#include "platform/viewport.h"
 
 namespace platform {
 
@@ -182,10 +182,9 @@ void TControl3D::SkipInterpolation() {
   fromStep_ = clock ? clock->StepSerial() : 0;
 }
 
-void TControl3D::UpdateDrawnFrame() {
-  const TViewport3D* view = OwnerViewport();
-  const PaintMoment moment = view ? view->Moment() : PaintMoment{};
+void TControl3D::UpdateDrawnFrame(const PaintMoment& moment) {
   const TControl3D* parent = parent3D_;
+  // At alpha 1 the paint draws where the step left things: the state itself.
   if (fromStep_ == moment.step && moment.alpha < 1) {
     const Pose now = CurrentPose();
     if (!(from_ == now)) {
@@ -309,17 +308,17 @@ TPoint3D TControl3D::LocalToAbsolute3D(TPoint3D p) const {
 }
 
 void TControl3D::Repaint() const {
-  if (TViewport3D* viewport = OwnerViewport()) viewport->Repaint();
+  if (TObject* parent = Parent()) parent->RequestSceneRepaint();
 }
 
-void TControl3D::PaintScene(TContext3D& context) {
+void TControl3D::PaintScene(TContext3D& context, const PaintMoment& moment) {
   if (!visible_) return;
-  UpdateDrawnFrame();
+  UpdateDrawnFrame(moment);
   RenderShape(context);
   if (OnRender) OnRender(this, context);
   // Index loop: an OnRender handler may not add objects, but it may touch anything else.
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context);
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context, moment);
 }
 
 void TControl3D::PickNearest(const Ray& sceneRay, TControl3D*& best, float& bestT) const {

@@ -151,7 +151,7 @@ class TControl3D : public TObject {
   const TControl3D* Frame3D() const override { return this; }
   void ParentFrameChanged() override { InvalidateFramesOfSubtree(); }
   // Shape, then OnRender, then the children; nothing of a hidden object.
-  void PaintScene(TContext3D& context) override;
+  void PaintScene(TContext3D& context, const PaintMoment& moment) override;
   void PickNearest(const Ray& sceneRay, TControl3D*& best, float& bestT) const override;
 
   // Shape hooks: drawing and ray picking in the object's local frame (before W/H/D scaling
@@ -171,8 +171,7 @@ class TControl3D : public TObject {
   const glm::mat4& DrawnMatrix() const { return drawn_; }
   float DrawnOpacity() const { return drawnOpacity_; }
   // The change just made is a jump, not a motion: paints show the object where it now is
-  // instead of sweeping it there. Changes made between clock steps (input) are jumps anyway,
-  // and so is being shown again.
+  // instead of sweeping it there. When a change must call it: motion.h.
   void SkipInterpolation();
 
  protected:
@@ -187,7 +186,7 @@ class TControl3D : public TObject {
   // before that step for the paints that follow it.
   void BeforeMotion();
   void AfterMotion();
-  void UpdateDrawnFrame();
+  void UpdateDrawnFrame(const PaintMoment& moment);
   void TransformChanged();
   void InvalidateFramesOfSubtree();
   void TurnAboutOwnAxis(int axis, float degrees);

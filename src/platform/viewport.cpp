@@ -6,7 +6,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/form.h"
 #include "platform/shapes.h"
 
 namespace platform {
@@ -154,13 +153,15 @@ class NoDrawing final : public TContext3D {
 void TViewport3D::RunRenderHandlers() {
   sceneChanged_ = false;
   NoDrawing context;
+  const PaintMoment state;
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context);
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context, state);
 }
 
 void TViewport3D::PaintViewport(TContext3D& context, TCanvas& canvas) {
   const AnimationClock* clock = TreeClock();
-  moment_ = clock ? PaintMoment{clock->StepSerial(), clock->StepFraction()} : PaintMoment{};
+  const PaintMoment moment =
+      clock ? PaintMoment{clock->StepSerial(), clock->StepFraction()} : PaintMoment{};
   sceneChanged_ = false;
   SceneSetup setup;
   setup.viewRect = AbsoluteRect();
@@ -176,7 +177,7 @@ void TViewport3D::PaintViewport(TContext3D& context, TCanvas& canvas) {
   context.BeginScene(setup);
   // Index loops: an OnRender handler may not add objects, but it may touch anything else.
   const auto& children = Children();
-  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context);
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintScene(context, moment);
   context.EndScene();
   for (std::size_t i = 0; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
 }

@@ -42,13 +42,12 @@ class TViewport3D : public TControl, private StepListener {
   bool IsUpdating() const { return updateDepth_ > 0; }
   void Repaint() const override;
 
-  // Draws the 3D scene, then the 2D children over it.
+  // Draws the 3D scene at the clock's present moment (motion.h), then the 2D children over it.
   void PaintViewport(TContext3D& context, TCanvas& canvas);
-  // The clock's moment the paint under way draws (motion.h).
-  const PaintMoment& Moment() const { return moment_; }
   // Before a clock step, a scene that changed since the last paint has its 3D objects'
-  // OnRender handlers run as by a paint that draws nothing: what they test (a puck against a
-  // paddle) is tested at every step's state, however many steps come between two paints.
+  // OnRender handlers run as by a paint that draws nothing (and so draws the state itself): what
+  // they test (a puck against a paddle) is tested at every step's state, however many steps come
+  // between two paints.
   void RunRenderHandlers();
   void PaintTree(TContext3D& context, TCanvas& canvas) override;
   void Paint(TCanvas&) const override {}
@@ -62,6 +61,7 @@ class TViewport3D : public TControl, private StepListener {
 
  protected:
   TViewport3D* ViewportBelow() override { return this; }
+  void RequestSceneRepaint() const override { Repaint(); }
   void ClockChanged(AnimationClock* previous) override;
 
  private:
@@ -71,7 +71,6 @@ class TViewport3D : public TControl, private StepListener {
   int updateDepth_ = 0;
   mutable bool repaintDropped_ = false;
   mutable bool sceneChanged_ = false;  // since the OnRender handlers last ran
-  PaintMoment moment_;
 };
 
 }  // namespace platform
