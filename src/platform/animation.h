@@ -53,8 +53,9 @@ class AnimationClock {
 
   // Steps that ran so far.
   std::uint64_t StepSerial() const { return stepSerial_; }
-  // How far the present moment is from the last step towards the next, in [0, 1]: what a paint
-  // uses to draw things between the two states a step leaves.
+  // How far the present moment is from the last step towards the next, kept in [0, 1] here
+  // only (a late paint goes no further than the step's own state): what a paint uses to draw
+  // things between the two states a step leaves.
   float StepFraction() const;
 
   // Listeners are told in the order they were added; each is added once.

@@ -12,8 +12,9 @@ glm::mat4 FrameMatrix(const Pose& pose) {
 }
 
 Pose Interpolate(const Pose& from, const Pose& to, float alpha) {
-  if (alpha >= 1) return to;
-  if (alpha <= 0) return from;
+  // The ends exactly: a picture at rest does not change by rounding.
+  if (alpha == 1) return to;
+  if (alpha == 0) return from;
   Pose p;
   p.position = glm::mix(from.position, to.position, alpha);
   p.centre = glm::mix(from.centre, to.centre, alpha);
