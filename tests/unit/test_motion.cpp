@@ -150,6 +150,13 @@ TEST_F(PaintedMotion, JumpsAndMovesBetweenStepsAreDrawnWhereTheyEnd) {
   EXPECT_NEAR(Paint(0.005).x, 70, 1e-4);
 }
 
+TEST_F(PaintedMotion, AnOrientationLoadedAfterAStepIsAJumpDrawnWhereItEnds) {
+  // The glide moved the puck in the last step; loading a stored orientation now must not make
+  // the paints sweep the whole pose from before that step.
+  scene.puck->LoadOrientation(TurnZ(90));
+  EXPECT_NEAR(Paint(0.005).x, 3, 1e-4);
+}
+
 TEST_F(PaintedMotion, AnObjectShownAgainIsNotSweptFromWhereItWasHidden) {
   scene.puck->SetVisible(false);
   clock.Step();
