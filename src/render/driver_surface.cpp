@@ -1,6 +1,7 @@
 #include "render/driver_surface.h"
 
 #include <epoxy/egl.h>
+#include <epoxy/gl.h>
 #include <epoxy/glx.h>
 
 #include <cstring>
@@ -24,6 +25,7 @@ void DriverSurface::Detect() {
 }
 
 int DriverSurface::BufferAge() const {
+  if (framebuffer_ != 0) return standInAge_;
   if (!ageKnown_) return -1;
   switch (binding_) {
     case Binding::Egl: {
@@ -48,7 +50,7 @@ int DriverSurface::BufferAge() const {
   return -1;
 }
 
-bool DriverSurface::Size(int& w, int& h) const {
+bool DriverSurface::DriverSize(int& w, int& h) const {
   switch (binding_) {
     case Binding::Egl: {
       EGLDisplay display = eglGetCurrentDisplay();
@@ -79,5 +81,22 @@ bool DriverSurface::Size(int& w, int& h) const {
   }
   return false;
 }
+
+void DriverSurface::Read(const PixelRect& rect, std::uint8_t* rgba) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(rect.x0, rect.y0, rect.Width(), rect.Height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void DriverSurface::Fill(const PixelRect& rect, std::uint32_t rgba) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect.x0, rect.y0, rect.Width(), rect.Height());
+  glClearColor(static_cast<float>(rgba & 0xFF) / 255.0f,
+               static_cast<float>((rgba >> 8) & 0xFF) / 255.0f,
+               static_cast<float>((rgba >> 16) & 0xFF) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void DriverSurface::Flush() { glFlush(); }
 
 }  // namespace render

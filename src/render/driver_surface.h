@@ -1,25 +1,39 @@
-// render::DriverSurface: the size the GL binding (EGL or GLX) reports for the surface the
-// current context draws to, which is what the driver sizes the back buffer by; the window
-// system's resize events may lag behind it.
+// render::DriverSurface: the window's surface as the GL binding (EGL or GLX) and GL have it: the
+// size the driver reports for it, which is what the back buffer is sized by (the window system's
+// resize events may lag behind it), its back buffer's age, and its pixels. A test may stand a
+// framebuffer of its own in for the window, with the ages it chooses.
 #pragma once
+
+#include "render/window_surface.h"
 
 namespace render {
 
-class DriverSurface {
+class DriverSurface : public WindowSurface {
  public:
   // Finds which binding holds the current context; call with the context current.
   void Detect();
-  // False when neither binding answers (the caller then has only the events' word).
-  bool Size(int& w, int& h) const;
-  // How many frames ago the back buffer the next frame draws into was presented, as the
-  // binding's buffer-age extension reports it: 1 the last frame's, 0 contents undefined; -1 when
-  // the binding does not tell.
-  int BufferAge() const;
+  // Frames go to this framebuffer (0: the window's), whose age is reported as given (-1: not).
+  void StandIn(unsigned int framebuffer, int bufferAge) {
+    framebuffer_ = framebuffer;
+    standInAge_ = bufferAge;
+  }
+  unsigned int Framebuffer() const { return framebuffer_; }
+  // Hands what was drawn to the driver now: some presents (the offscreen driver's) never flush,
+  // and a software rasteriser would then pile frames up and draw them in one long stall.
+  void Flush();
+
+  // WindowSurface: the binding's buffer-age extension and size, GL's pixels.
+  int BufferAge() const override;
+  bool DriverSize(int& w, int& h) const override;
+  void Read(const PixelRect& rect, std::uint8_t* rgba) override;
+  void Fill(const PixelRect& rect, std::uint32_t rgba) override;
 
  private:
   enum class Binding { Unknown, Egl, Glx };
   Binding binding_ = Binding::Unknown;
   bool ageKnown_ = false;
+  unsigned int framebuffer_ = 0;
+  int standInAge_ = -1;
 };
 
 }  // namespace render

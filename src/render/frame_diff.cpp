@@ -1,3 +1,4 @@
+// The comparison of two frame records: each changed draw or quad adds its old and new places.
 #include "render/frame_diff.h"
 
 #include <algorithm>
@@ -5,16 +6,6 @@
 #include <cstring>
 
 namespace render {
-
-namespace {
-
-PixelRect ViewPixels(const SceneView& view) {
-  return {view.x, view.y, view.x + view.width, view.y + view.height};
-}
-
-PixelRect Whole(const FrameRecord& frame) { return {0, 0, frame.drawableW, frame.drawableH}; }
-
-}  // namespace
 
 PixelRect Footprint(const DrawLook& look, const glm::mat4& viewProj, const PixelRect& view) {
   if (!look.mesh) return {};
@@ -45,51 +36,21 @@ PixelRect Footprint(const DrawLook& look, const glm::mat4& viewProj, const Pixel
   return box.Intersection(view);
 }
 
-PixelRect QuadBox(const Vertex2D* quad, const FrameRecord& frame) {
-  float left = quad[0].x, right = left, top = quad[0].y, bottom = top;
-  for (int i = 1; i < 4; ++i) {
-    left = std::min(left, quad[i].x);
-    right = std::max(right, quad[i].x);
-    top = std::min(top, quad[i].y);
-    bottom = std::max(bottom, quad[i].y);
-  }
-  // The canvas maps the window's units onto the drawable.
-  const float sx = static_cast<float>(frame.drawableW) / frame.windowW;
-  const float sy = static_cast<float>(frame.drawableH) / frame.windowH;
-  return {static_cast<int>(std::floor(left * sx)) - 1,
-          frame.drawableH - static_cast<int>(std::ceil(bottom * sy)) - 1,
-          static_cast<int>(std::ceil(right * sx)) + 1,
-          frame.drawableH - static_cast<int>(std::floor(top * sy)) + 1};
-}
-
-void FrameComparer::Prepare(FrameRecord& frame) {
-  for (const FrameOp& op : frame.ops) {
-    if (!op.scene) continue;
-    const glm::mat4 viewProj = op.view.setup.projection * op.view.setup.view;
-    const PixelRect view = ViewPixels(op.view);
-    for (std::size_t i = op.begin; i < op.end; ++i) {
-      SceneDraw& d = frame.draws[i];
-      d.footprint = Footprint(d.look, viewProj, view);
-      if (d.translucent) {
-        const glm::vec3 toCentre = glm::vec3(d.look.model[3]) - op.view.setup.eye;
-        d.distance2 = glm::dot(toCentre, toCentre);
-      }
-    }
-  }
+PixelRect QuadBox(const Vertex2D* quad, const FrameSize& size) {
+  const PixelRect box = QuadPixels(quad, 4, size);
+  return {box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1};
 }
 
 bool FrameComparer::Compare(const FrameRecord& before, const FrameRecord& now, Damage& damage) {
   damage.Clear();
-  bool comparable = before.drawableW == now.drawableW && before.drawableH == now.drawableH &&
-                    before.windowW == now.windowW && before.windowH == now.windowH &&
-                    before.ops.size() == now.ops.size();
+  bool comparable = before.size == now.size && before.ops.size() == now.ops.size();
   for (std::size_t i = 0; comparable && i < now.ops.size(); ++i) {
     const FrameOp& a = before.ops[i];
     const FrameOp& b = now.ops[i];
     comparable = a.scene == b.scene && (!a.scene || a.view == b.view);
   }
   if (!comparable) {
-    damage.Add(Whole(now), Whole(now));
+    damage.Add(now.size.Whole(), now.size.Whole());
     return false;
   }
   for (std::size_t i = 0; i < now.ops.size(); ++i) {
@@ -103,7 +64,7 @@ bool FrameComparer::Compare(const FrameRecord& before, const FrameRecord& now, D
 
 void FrameComparer::DiffScenes(const FrameRecord& before, const FrameOp& was,
                                const FrameRecord& now, const FrameOp& is, Damage& damage) {
-  const PixelRect whole = Whole(now);
+  const PixelRect whole = now.size.Whole();
   // Each draw is matched with the previous frame's first unmatched draw of the same mesh; a draw
   // that differs in anything paints its old and new places.
   const std::size_t count = was.end - was.begin;
@@ -128,22 +89,22 @@ void FrameComparer::DiffScenes(const FrameRecord& before, const FrameOp& was,
 
 void FrameComparer::Diff2D(const FrameRecord& before, const FrameOp& was, const FrameRecord& now,
                            const FrameOp& is, Damage& damage) {
-  const PixelRect whole = Whole(now);
+  const PixelRect whole = now.size.Whole();
   const Vertex2D* a = before.batch.data() + was.begin;
   const Vertex2D* b = now.batch.data() + is.begin;
   const std::size_t countA = was.end - was.begin, countB = is.end - is.begin;
   if (countA == countB) {
     for (std::size_t q = 0; q < countB; q += 4) {
       if (std::memcmp(a + q, b + q, 4 * sizeof(Vertex2D)) == 0) continue;
-      damage.Add(QuadBox(a + q, before), whole);
-      damage.Add(QuadBox(b + q, now), whole);
+      damage.Add(QuadBox(a + q, before.size), whole);
+      damage.Add(QuadBox(b + q, now.size), whole);
     }
     return;
   }
   // Quads came or went: everything either run covers.
   PixelRect box;
-  for (std::size_t q = 0; q < countA; q += 4) box = box.Union(QuadBox(a + q, before));
-  for (std::size_t q = 0; q < countB; q += 4) box = box.Union(QuadBox(b + q, now));
+  for (std::size_t q = 0; q < countA; q += 4) box = box.Union(QuadBox(a + q, before.size));
+  for (std::size_t q = 0; q < countB; q += 4) box = box.Union(QuadBox(b + q, now.size));
   damage.Add(box, whole);
 }
 

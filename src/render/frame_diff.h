@@ -15,14 +15,11 @@ namespace render {
 PixelRect Footprint(const DrawLook& look, const glm::mat4& viewProj, const PixelRect& view);
 
 // The pixels of a 2D quad (GL rows from the bottom), a pixel of margin for rounding.
-PixelRect QuadBox(const Vertex2D* quad, const FrameRecord& frame);
+PixelRect QuadBox(const Vertex2D* quad, const FrameSize& size);
 
 class FrameComparer {
  public:
-  // Each scene draw's footprint, and the translucent ones' distance from the eye.
-  static void Prepare(FrameRecord& frame);
-
-  // Where `now` differs from `before` (both prepared). False when they cannot be compared
+  // Where `now` differs from `before`, both as recorded. False when they cannot be compared
   // (another size, other operations, another camera): then `damage` is the whole drawable.
   bool Compare(const FrameRecord& before, const FrameRecord& now, Damage& damage);
 

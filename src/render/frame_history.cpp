@@ -1,7 +1,6 @@
 #include "render/frame_history.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace render {
 
@@ -14,9 +13,9 @@ const FrameRecord* FrameHistory::Back(int age) const {
   return &records_[(newest_ - (age - 1) + kDepth) % kDepth];
 }
 
-void FrameHistory::Push(FrameRecord& frame) {
+void FrameHistory::Push(const FrameRecord& frame) {
   newest_ = (newest_ + 1) % kDepth;
-  std::swap(records_[newest_], frame);
+  records_[newest_] = frame;
   kept_ = std::min(kept_ + 1, kDepth);
 }
 

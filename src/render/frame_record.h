@@ -1,6 +1,7 @@
-// render::FrameRecord: a frame as plain data, recorded as it is issued and painted at its end:
-// its operations in order (a 2D run or a scene), each scene's draws with everything that decides
-// their pixels, and the 2D vertices. Two records can be compared without a GPU (frame_diff.h).
+// render::FrameRecord: a frame as plain data, recorded as it is issued (frame_recorder.h) and
+// painted at its end: its size, its operations in order (a 2D run or a scene), each scene's draws
+// with everything that decides their pixels and the pixels they may cover, and the 2D vertices.
+// Two records can be compared without a GPU (frame_diff.h); the painter reads one as it is.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,18 @@
 #include "render/damage.h"
 
 namespace render {
+
+// A frame's size: the drawable's pixels, the window units the 2D and the views are given in, and
+// the pixels per unit.
+struct FrameSize {
+  int drawableW = 0, drawableH = 0;
+  float windowW = 1, windowH = 1;
+  float scale = 1;
+  // Units are pixels where the window's size is not known.
+  static FrameSize Of(int drawableW, int drawableH, float windowW, float windowH);
+  PixelRect Whole() const { return {0, 0, drawableW, drawableH}; }
+  bool operator==(const FrameSize&) const = default;
+};
 
 // Everything that decides a draw's pixels. Compared as a whole, so a field added here takes part
 // in the frame comparison without anyone having to remember it.
@@ -38,13 +51,13 @@ struct SceneDraw {
   DrawLook look;
   bool translucent = false;  // blended over what lies behind: drawn last, farthest first
   float distance2 = 0;       // from the eye, for that order
-  PixelRect footprint;       // the window pixels it may cover
+  PixelRect footprint;       // the window pixels it may cover; nothing of it is drawn outside
 };
 
 // Everything about a scene as a whole that its pixels depend on, compared as a whole too.
 struct SceneView {
   platform::SceneSetup setup;
-  int x = 0, y = 0, width = 0, height = 0;  // the view's pixels in the window, GL rows
+  PixelRect pixels;  // the view's pixels in the window (ViewPixels)
   bool operator==(const SceneView&) const = default;
 };
 
@@ -59,6 +72,12 @@ struct Vertex2D {
 };
 enum Shape2D { kFillRect = 0, kStrokeRect = 1, kEllipse = 2, kGlyph = 3 };
 
+// A view rectangle in window units as pixels of the drawable, GL rows counted from the bottom.
+PixelRect ViewPixels(const platform::TRectF& viewRect, const FrameSize& size);
+// The pixels `count` 2D vertices from `first` reach into (GL rows from the bottom), unclipped:
+// their quads' anti-aliased edges stay inside.
+PixelRect QuadPixels(const Vertex2D* first, std::size_t count, const FrameSize& size);
+
 // A 2D run or a scene, in the order they were issued.
 struct FrameOp {
   bool scene = false;
@@ -70,18 +89,14 @@ struct FrameRecord {
   std::vector<FrameOp> ops;
   std::vector<SceneDraw> draws;
   std::vector<Vertex2D> batch;
-  int drawableW = 0, drawableH = 0;  // pixels
-  float windowW = 1, windowH = 1;    // window units the 2D is given in
+  FrameSize size;
 
   // Steady frames allocate nothing: the lists keep their room from frame to frame.
-  void Begin(int w, int h, float ww, float wh) {
+  void Begin(const FrameSize& frameSize) {
     ops.clear();
     draws.clear();
     batch.clear();
-    drawableW = w;
-    drawableH = h;
-    windowW = ww;
-    windowH = wh;
+    size = frameSize;
   }
   void Reserve() {
     ops.reserve(16);

@@ -84,11 +84,6 @@ bool GlPainter::Init(const text::GlyphAtlas& atlas, bool software, std::string* 
 // A frame
 
 void GlPainter::Prepare(const FrameRecord& frame, text::GlyphAtlas& atlas, unsigned int window) {
-  drawableW_ = frame.drawableW;
-  drawableH_ = frame.drawableH;
-  windowW_ = frame.windowW;
-  windowH_ = frame.windowH;
-  scale_ = windowW_ > 0 && drawableW_ > 0 ? static_cast<float>(drawableW_) / windowW_ : 1.0f;
   Upload2D(frame, atlas);
 
   overlayCached_ = false;
@@ -106,7 +101,7 @@ void GlPainter::Prepare(const FrameRecord& frame, text::GlyphAtlas& atlas, unsig
       glBindFramebuffer(GL_FRAMEBUFFER, window);
       return;
     }
-    Draw2D(op.begin, op.end);
+    Draw2D(frame.size, op.begin, op.end);
     canvasOriginX_ = canvasOriginY_ = 0;
     overlay_.EndCapture(window);
   }
@@ -114,7 +109,8 @@ void GlPainter::Prepare(const FrameRecord& frame, text::GlyphAtlas& atlas, unsig
 }
 
 void GlPainter::Paint(const FrameRecord& frame, const PixelRect& rect) {
-  glViewport(0, 0, drawableW_, drawableH_);
+  const FrameSize& size = frame.size;
+  glViewport(0, 0, size.drawableW, size.drawableH);
   glEnable(GL_SCISSOR_TEST);
   glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
   glDepthMask(GL_TRUE);
@@ -123,12 +119,10 @@ void GlPainter::Paint(const FrameRecord& frame, const PixelRect& rect) {
   // pass over every pixel for a software rasteriser.
   const FrameOp* first = frame.ops.empty() ? nullptr : &frame.ops.front();
   const bool sceneClears =
-      software_ && first && first->scene &&
-      rect.Intersection({first->view.x, first->view.y, first->view.x + first->view.width,
-                         first->view.y + first->view.height}) == rect;
+      software_ && first && first->scene && rect.Intersection(first->view.pixels) == rect;
   if (!sceneClears) {
     glClearColor(0, 0, 0, 1);
-    Clear(rect);
+    Clear(size, rect);
   }
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -139,18 +133,23 @@ void GlPainter::Paint(const FrameRecord& frame, const PixelRect& rect) {
       PaintScene(frame, op, rect);
       glScissor(rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     } else if (overlayCached_ && i + 1 == frame.ops.size()) {
-      overlay_.Draw(programs_.imageCopy, drawableW_, drawableH_);
+      overlay_.Draw(programs_.imageCopy, size.drawableW, size.drawableH);
     } else {
-      Draw2D(op.begin, op.end);
+      Draw2D(size, op.begin, op.end);
     }
   }
+}
+
+void GlPainter::EndPaint(const FrameRecord& frame) {
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, frame.size.drawableW, frame.size.drawableH);
 }
 
 // Colour and depth inside `rect`, with the scissor set to it. Over the whole window a software
 // rasteriser is told so by a clear without the scissor: a scissored one, even one as large as
 // the window, costs it about as much as drawing every pixel.
-void GlPainter::Clear(const PixelRect& rect) {
-  const bool whole = rect == PixelRect{0, 0, drawableW_, drawableH_};
+void GlPainter::Clear(const FrameSize& size, const PixelRect& rect) {
+  const bool whole = rect == size.Whole();
   if (software_ && whole) glDisable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
@@ -174,22 +173,22 @@ void GlPainter::SetSceneUniforms(const platform::SceneSetup& scene) {
 
 void GlPainter::PaintScene(const FrameRecord& frame, const FrameOp& op, const PixelRect& rect) {
   const platform::SceneSetup& scene = op.view.setup;
-  const SceneView& v = op.view;
+  const PixelRect& view = op.view.pixels;
   viewProj_ = scene.projection * scene.view;
   viewMatrix_ = scene.view;
   // Whether the projection keeps the turn of x into y on screen (a perspective or orthographic
   // one does) or mirrors it.
   projectionHand_ = scene.projection[0][0] * scene.projection[1][1];
-  const PixelRect clip = rect.Intersection({v.x, v.y, v.x + v.width, v.y + v.height});
+  const PixelRect clip = rect.Intersection(view);
   if (clip.Empty()) return;
-  glViewport(v.x, v.y, v.width, v.height);
+  glViewport(view.x0, view.y0, view.Width(), view.Height());
   glEnable(GL_SCISSOR_TEST);
   glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
   SetSceneUniforms(scene);
   const Rgba clear = Unpack(scene.clearColor);
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
-  Clear(clip);
+  Clear(frame.size, clip);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   sceneTexture_ = 0;
@@ -215,7 +214,7 @@ void GlPainter::PaintScene(const FrameRecord& frame, const FrameOp& op, const Pi
   for (const SceneDraw* d : translucent_) Draw(*d);
   translucent_.clear();
   glDisable(GL_DEPTH_TEST);
-  glViewport(0, 0, drawableW_, drawableH_);
+  glViewport(0, 0, frame.size.drawableW, frame.size.drawableH);
   RENDER_CHECK_GL("scene");
 }
 
@@ -293,9 +292,9 @@ void GlPainter::DrawLines(const SceneDraw& d) {
   const glm::mat4 mvp = viewProj_ * d.look.model;
   glUniformMatrix4fv(p.mvp, 1, GL_FALSE, &mvp[0][0]);
   // A triangle mesh made of lines and drawn as a mesh is white.
-  const Rgba c = Unpack(d.look.lines ? d.look.lineColor : platform::TAlphaColor(0xFFFFFFFF));
-  const float a = c.a * d.look.opacity;
-  glUniform4f(p.color, c.r * a, c.g * a, c.b * a, a);
+  const Rgba c = Premultiplied(d.look.lines ? d.look.lineColor : platform::TAlphaColor(0xFFFFFFFF),
+                               d.look.opacity);
+  glUniform4f(p.color, c.r, c.g, c.b, c.a);
   glBindVertexArray(gpu->vao);
   const GLenum mode =
       d.look.mesh->primitive == core::Mesh::Primitive::Lines ? GL_LINES : GL_TRIANGLES;
@@ -341,23 +340,23 @@ void GlPainter::Upload2D(const FrameRecord& frame, text::GlyphAtlas& atlas) {
   RENDER_CHECK_GL("2D upload");
 }
 
-void GlPainter::Draw2D(std::size_t beginVertex, std::size_t endVertex) {
+void GlPainter::Draw2D(const FrameSize& size, std::size_t beginVertex, std::size_t endVertex) {
   if (endVertex <= beginVertex) return;
   const std::size_t firstQuad = beginVertex / 4, quads = (endVertex - beginVertex) / 4;
   glBindVertexArray(canvasVao_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glUseProgram(programs_.canvas.id);
-  glUniform2f(programs_.canvas.windowSize, windowW_, windowH_);
-  glUniform1f(programs_.canvas.scale, scale_);
+  glUniform2f(programs_.canvas.windowSize, size.windowW, size.windowH);
+  glUniform1f(programs_.canvas.scale, size.scale);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glViewport(-canvasOriginX_, -canvasOriginY_, drawableW_, drawableH_);
+  glViewport(-canvasOriginX_, -canvasOriginY_, size.drawableW, size.drawableH);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(firstQuad * 6 * sizeof(std::uint32_t)));
   glBindVertexArray(0);
-  glViewport(0, 0, drawableW_, drawableH_);
+  glViewport(0, 0, size.drawableW, size.drawableH);
   RENDER_CHECK_GL("2D batch");
 }
 

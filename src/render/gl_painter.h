@@ -40,14 +40,17 @@ class GlPainter {
   // rasteriser the 2D drawn last is drawn into its cached image if it stayed the same. Frames
   // are drawn into `window` (the window's framebuffer, 0, unless a test stands in for it).
   void Prepare(const FrameRecord& frame, text::GlyphAtlas& atlas, unsigned int window);
-  // Everything the frame holds, clipped to `rect` (GL rows from the bottom), over black.
+  // Everything the frame holds, clipped to `rect` (GL rows from the bottom), over black. Scene
+  // draws whose footprints miss `rect` are skipped.
   void Paint(const FrameRecord& frame, const PixelRect& rect);
+  // After the last rectangle: no scissor, the whole drawable's viewport.
+  void EndPaint(const FrameRecord& frame);
 
   GpuCache& Cache() { return cache_; }
   const GpuCache& Cache() const { return cache_; }
 
  private:
-  void Clear(const PixelRect& rect);
+  void Clear(const FrameSize& size, const PixelRect& rect);
   void PaintScene(const FrameRecord& frame, const FrameOp& op, const PixelRect& rect);
   void SetSceneUniforms(const platform::SceneSetup& scene);
   void Draw(const SceneDraw& draw);
@@ -55,17 +58,14 @@ class GlPainter {
   void DrawLines(const SceneDraw& draw);
   void Upload2D(const FrameRecord& frame, text::GlyphAtlas& atlas);
   // Draws uploaded quads over the frame; the caller sets the scissor.
-  void Draw2D(std::size_t beginVertex, std::size_t endVertex);
+  void Draw2D(const FrameSize& size, std::size_t beginVertex, std::size_t endVertex);
 
   bool ready_ = false;
   bool software_ = false;
   ShaderPrograms programs_;
   GpuCache cache_;
 
-  // The frame being painted: its size and scale, and whether its last 2D run is copied from the
-  // cached image.
-  int drawableW_ = 0, drawableH_ = 0;
-  float windowW_ = 1, windowH_ = 1, scale_ = 1;
+  // Whether the last 2D run of the frame being painted is copied from the cached image.
   bool overlayCached_ = false;
   // The scene being painted.
   glm::mat4 viewProj_{1};

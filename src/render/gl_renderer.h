@@ -1,10 +1,16 @@
-// render::GlRenderer: the OpenGL 3.3 core back end of both drawing interfaces. A frame is
-// recorded between BeginFrame and EndFrame as plain data (frame_record.h) and painted at its end
-// by the painter (gl_painter.h). On a GPU it is painted whole, through a multisampled target
-// (msaa_target.h). On a software rasteriser it is compared with the frame the window's back
-// buffer holds (frame_diff.h, frame_history.h) and only the rectangles around what changed are
-// painted, once the driver tells that buffer's age or the window has been seen to keep the last
-// frame (kept_frame.h; gl_renderer_frame.cpp).
+// render::GlRenderer: the OpenGL 3.3 core back end of both drawing interfaces, and the conductor
+// of a frame. Between BeginFrame and EndFrame the drawing calls are recorded as plain data
+// (frame_recorder.h, frame_record.h); EndFrame decides what to paint and has the painter paint it
+// (gl_painter.h).
+//
+// Whether a frame may be painted in part is decided once, at Init: on a software rasteriser
+// (every pixel costs CPU) it may, unless the renderer was made to paint every frame whole. Then
+// the frame is compared with the one the window's back buffer holds (back_buffer.h: the driver's
+// word on the buffer's age, or the mark each frame leaves), kept on record (frame_history.h,
+// frame_diff.h), and only the rectangles around what changed are painted. On a GPU every frame
+// is painted whole, through a multisampled target (msaa_target.h), and nothing is read back.
+// Both ways paint the same record the same way: the pictures are the same.
+//
 // Meshes and images are uploaded on their first draw and dropped when they die (gpu_cache.h).
 // Steady frames allocate nothing: the records and lists keep their room.
 #pragma once
@@ -17,23 +23,27 @@
 
 #include "platform/context.h"
 #include "platform/material.h"
+#include "render/back_buffer.h"
 #include "render/damage.h"
 #include "render/driver_surface.h"
 #include "render/frame_diff.h"
 #include "render/frame_history.h"
-#include "render/frame_record.h"
+#include "render/frame_recorder.h"
 #include "render/gl_painter.h"
 #include "render/gpu_cache.h"
-#include "render/kept_frame.h"
 #include "render/msaa_target.h"
-#include "render/read_guard.h"
 #include "text/glyph_atlas.h"
 
 namespace render {
 
 class GlRenderer : public platform::TContext3D, public platform::TCanvas {
  public:
-  GlRenderer();
+  // Which frames may be painted in part. Auto: where a software rasteriser draws them. Never:
+  // every frame is painted whole and nothing is read back from the window, as on a GPU (the
+  // tests take the GPU's way on a software rasteriser with it).
+  enum class PartialFrames { Auto, Never };
+
+  explicit GlRenderer(PartialFrames partialFrames = PartialFrames::Auto);
   // Frees the GL objects: destroy the renderer while its context is still current.
   ~GlRenderer() override;
   GlRenderer(const GlRenderer&) = delete;
@@ -47,7 +57,7 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // Nothing is drawn until EndFrame.
   void BeginFrame(int drawableW, int drawableH, float windowW, float windowH);
   void EndFrame();  // paints the frame
-  float Scale() const { return scale_; }
+  float Scale() const { return recorder_.Size().scale; }
   // Samples of the multisampled target the frames are drawn into (0: drawn straight to the
   // window). Software rasterisers get none: on them it doubles the cost of every frame.
   int Samples() const { return msaa_.Samples(); }
@@ -59,23 +69,20 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   // whose age (frames since it was last presented, 0 unknown contents) is reported as a driver
   // with the buffer-age extension would, or not at all (-1).
   void SetWindowFramebuffer(unsigned int framebuffer, int bufferAge = -1) {
-    windowFramebuffer_ = framebuffer;
-    windowBufferAge_ = bufferAge;
+    surface_.StandIn(framebuffer, bufferAge);
   }
 
   // Something other than this renderer drew into the window: the next frame is painted whole.
   void ForgetLastFrame() {
     history_.Forget();
-    kept_.Forget();
+    backBuffer_.Forget();
   }
   // The window was resized, exposed, mapped or taken to or from fullscreen: its buffers may be
   // reallocated under us. Frames are painted whole, and nothing is read back from the window
   // until one has been presented at a size the driver confirms.
-  // The window's way of keeping frames is the driver's: the trust it earned stays.
   void WindowChanged() {
     history_.Forget();
-    kept_.Unmarked();
-    readGuard_.WindowChanged();
+    backBuffer_.WindowChanged();
   }
 
   // The last frame's pixels as painted (without the mark the kept-frame check leaves), RGBA,
@@ -94,18 +101,22 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
   long long PaintedPixels() const { return paintedPixels_; }
   // The back buffer's age as the driver reported it for the last frame (1: it held the frame
   // before); -1 when it did not tell, or when the frame was not going to be painted in part.
-  int LastBufferAge() const { return bufferAge_; }
+  int LastBufferAge() const { return backBuffer_.BufferAge(); }
   // The pixels of the window the last frame was allowed to read back (none while its size
-  // settles after a change).
-  PixelRect ReadablePixels() const { return readable_; }
+  // settles after a change, and none for frames painted whole by choice).
+  PixelRect ReadablePixels() const { return backBuffer_.Readable(); }
 
   // TContext3D
-  void BeginScene(const platform::SceneSetup& setup) override;
+  void BeginScene(const platform::SceneSetup& setup) override { recorder_.BeginScene(setup); }
   void DrawMesh(const core::Mesh& mesh, const glm::mat4& model,
-                const platform::TLightMaterialSource* material, float opacity) override;
+                const platform::TLightMaterialSource* material, float opacity) override {
+    recorder_.DrawMesh(mesh, model, material, opacity);
+  }
   void DrawLines(const core::Mesh& mesh, const glm::mat4& model, platform::TAlphaColor color,
-                 float opacity) override;
-  void EndScene() override;
+                 float opacity) override {
+    recorder_.DrawLines(mesh, model, color, opacity);
+  }
+  void EndScene() override { recorder_.EndScene(); }
 
   // TCanvas
   void FillRect(const platform::TRectF& r, platform::TAlphaColor color,
@@ -120,59 +131,37 @@ class GlRenderer : public platform::TContext3D, public platform::TCanvas {
                           bool wordWrap) override;
 
  private:
-  // The frame (gl_renderer_frame.cpp).
-  void Close2D();
-  int HeldFrame();
-  void MarkFrame();
-  PixelRect ReadableNow();
-  std::uint32_t ReadPixel(int x, int y);
-
-  // The 2D canvas (gl_renderer_2d.cpp).
-  void AddShape(const platform::TRectF& r, platform::TAlphaColor color, Shape2D kind, float radius,
-                float thickness);
-  void AddQuad(float x0, float y0, float x1, float y1, float cx, float cy, float halfW, float halfH,
-               float radius, float thickness, const float rgba[4], float u0, float v0, float u1,
-               float v1, Shape2D kind);
-  int PixelSize(float fontSize) const;
+  // The rectangles of `frame` to paint: the whole drawable, or where it differs from the frame
+  // the back buffer holds (gl_renderer_frame.cpp).
+  void PlanPaint(const FrameRecord& frame);
+  int PixelSize(float fontSize) const;  // of text (gl_renderer_2d.cpp)
   void Release();
 
+  // Set up by Init: whether it succeeded, whether a software rasteriser draws, and the one
+  // decision whether frames may be painted in part.
+  const PartialFrames partialFrames_;
   bool ready_ = false;
-  bool software_ = false;  // a software rasteriser: every sample and filter tap costs CPU
+  bool software_ = false;
+  bool paintInPart_ = false;
+
+  // The front end: the frame being recorded (the last one once it ended), which holds its size
+  // and scale; the UI font, its glyphs, and the layout every DrawText reuses.
+  FrameRecorder recorder_;
+  text::GlyphAtlas atlas_;
+  text::TextLayout layout_;
+
+  // Painting: the painter and the GPU's multisampled target.
   GlPainter painter_;
   MsaaTarget msaa_;
-  int drawableW_ = 0, drawableH_ = 0;
-  float windowW_ = 1, windowH_ = 1, scale_ = 1;
 
-  // The frame being recorded, and the last few to see what changed since the one the back
-  // buffer holds.
-  FrameRecord frame_;
+  // Painting in part: the window's surface and what its back buffer holds, the last frames on
+  // record to compare with, what changed, and what the last frame painted.
+  DriverSurface surface_;
+  BackBuffer backBuffer_{surface_};
   FrameHistory history_;
   FrameComparer comparer_;
-  std::size_t open2D_ = 0;      // first vertex of the batch not yet in an op
-  std::size_t sceneBegin_ = 0;  // first draw of the open scene
-  bool inScene_ = false;
-  platform::SceneSetup openScene_;
   Damage damage_;
-  // Whether the window's back buffer still holds the last frame when the next one starts, where
-  // the driver does not tell its age.
-  KeptFrameProbe kept_;
-  std::uint32_t firstPixelPainted_ = 0;  // before the mark
-  bool firstPixelMarked_ = false;
-  // The framebuffer that stands for the window: 0, or one a test makes to act as a window that
-  // rotates its back buffers.
-  unsigned int windowFramebuffer_ = 0;
-  int windowBufferAge_ = -1;
-  // The back buffer's age as the driver told it for this frame; -1 when it does not tell, and
-  // the frame's mark is the evidence instead.
-  int bufferAge_ = -1;
-  // Reads of the window stay inside this frame's readable pixels (none while its size settles).
-  ReadGuard readGuard_;
-  DriverSurface driverSurface_;
-  PixelRect readable_;
   long long paintedPixels_ = 0;
-
-  text::GlyphAtlas atlas_;
-  text::TextLayout layout_;  // reused by every DrawText so steady frames do not allocate
 };
 
 }  // namespace render

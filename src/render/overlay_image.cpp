@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "render/shader.h"
@@ -13,16 +12,11 @@ namespace render {
 bool OverlayImage::SameAsLast(const FrameRecord& frame, const FrameOp& op) {
   const Vertex2D* first = frame.batch.data() + op.begin;
   const std::size_t count = op.end - op.begin;
-  const bool same = count == batch_.size() && frame.windowW == windowW_ &&
-                    frame.windowH == windowH_ && frame.drawableW == drawableW_ &&
-                    frame.drawableH == drawableH_ &&
+  const bool same = count == batch_.size() && frame.size == size_ &&
                     std::memcmp(first, batch_.data(), count * sizeof(Vertex2D)) == 0;
   if (!same) {
     batch_.assign(first, first + count);
-    windowW_ = frame.windowW;
-    windowH_ = frame.windowH;
-    drawableW_ = frame.drawableW;
-    drawableH_ = frame.drawableH;
+    size_ = frame.size;
     valid_ = false;
   }
   return same;
@@ -31,24 +25,12 @@ bool OverlayImage::SameAsLast(const FrameRecord& frame, const FrameOp& op) {
 bool OverlayImage::BeginCapture(const FrameRecord& frame, const FrameOp& op, int& originX,
                                 int& originY) {
   // The pixel box of every quad (anti-aliased edges stay inside their quads).
-  const Vertex2D* first = frame.batch.data() + op.begin;
-  const std::size_t count = op.end - op.begin;
-  float left = first->x, right = left, top = first->y, bottom = top;
-  for (std::size_t i = 0; i < count; ++i) {
-    left = std::min(left, first[i].x);
-    right = std::max(right, first[i].x);
-    top = std::min(top, first[i].y);
-    bottom = std::max(bottom, first[i].y);
-  }
-  const float scale = static_cast<float>(frame.drawableW) / frame.windowW;
-  const int x0 = std::clamp(static_cast<int>(std::floor(left * scale)), 0, frame.drawableW);
-  const int x1 = std::clamp(static_cast<int>(std::ceil(right * scale)), 0, frame.drawableW);
-  const int y0 = std::clamp(static_cast<int>(std::floor(top * scale)), 0, frame.drawableH);
-  const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * scale)), 0, frame.drawableH);
-  x_ = x0;
-  y_ = frame.drawableH - y1;
-  w_ = x1 - x0;
-  h_ = y1 - y0;
+  const PixelRect box = QuadPixels(frame.batch.data() + op.begin, op.end - op.begin, frame.size)
+                            .Intersection(frame.size.Whole());
+  x_ = box.x0;
+  y_ = box.y0;
+  w_ = box.Width();
+  h_ = box.Height();
   if (w_ <= 0 || h_ <= 0) return false;
   if (!fbo_) {
     glGenFramebuffers(1, &fbo_);

@@ -42,8 +42,7 @@ class OverlayImage {
 
  private:
   std::vector<Vertex2D> batch_;
-  float windowW_ = 0, windowH_ = 0;
-  int drawableW_ = 0, drawableH_ = 0;
+  FrameSize size_;  // of the remembered run's frame
   bool valid_ = false;
   bool unsupported_ = false;
   // The image's box in the window's pixels (GL rows from the bottom) and its texture.

@@ -3,7 +3,7 @@
 // sized for the old buffer can land outside the new one (seen as a crash inside a software
 // rasteriser during a resize storm). So after any change of size, or a resize, expose or map
 // event, nothing is read until a whole frame has been presented at one size and the driver
-// reports that same size; and then only inside the smallest of the sizes involved.
+// reports that same size.
 #pragma once
 
 #include "render/damage.h"
@@ -29,18 +29,21 @@ class ReadGuard {
   // Whether reading could be allowed at all this frame, before asking the driver.
   bool MayRead() const { return wholeW_ == w_ && wholeH_ == h_ && w_ > 0 && h_ > 0; }
 
-  // The pixels this frame may read, given the size the driver reports for the drawable now.
-  // Empty when the last frame was not presented whole at this size or the driver disagrees.
-  PixelRect Readable(int driverW, int driverH) {
-    if (!MayRead() || driverW != w_ || driverH != h_) return {};
-    confirmed_ = true;
-    return PixelRect{0, 0, Min(w_, wholeW_, driverW), Min(h_, wholeH_, driverH)};
-  }
-  // Once the driver has confirmed the size, it need not be asked again (a round trip to the
-  // window system on every frame) until the next change.
-  bool Confirmed() const { return confirmed_ && MayRead(); }
-  PixelRect ReadableConfirmed() const {
-    return Confirmed() ? PixelRect{0, 0, w_, h_} : PixelRect{};
+  // The pixels this frame may read: all of the frame's, or none when the last frame was not
+  // presented whole at this size or the driver disagrees. The driver is asked the drawable's size
+  // (driverSize(w, h), false and w, h untouched when it cannot tell) only until it has confirmed
+  // this size: a round trip to the window system on every frame is not needed until the next
+  // change.
+  template <typename DriverSize>
+  PixelRect Readable(const DriverSize& driverSize) {
+    if (!MayRead()) return {};
+    if (!confirmed_) {
+      int w = w_, h = h_;  // without an answer, the events' size stands
+      driverSize(w, h);
+      if (w != w_ || h != h_) return {};
+      confirmed_ = true;
+    }
+    return {0, 0, w_, h_};
   }
 
   // At the end of a frame, before it is presented: painted whole or only in part.
@@ -52,11 +55,9 @@ class ReadGuard {
   }
 
  private:
-  static int Min(int a, int b, int c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
-
   int w_ = -1, h_ = -1;
   int wholeW_ = -1, wholeH_ = -1;  // size of the last frame painted whole since the last change
-  bool confirmed_ = false;         // the driver reported that size since the last change
+  bool confirmed_ = false;  // the driver reported that size since the last change (so MayRead)
 };
 
 }  // namespace render

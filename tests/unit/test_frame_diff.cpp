@@ -6,53 +6,52 @@
 
 #include "platform/unit_meshes.h"
 #include "render/frame_diff.h"
+#include "render/frame_recorder.h"
 
 using render::Damage;
 using render::DrawLook;
 using render::FrameComparer;
-using render::FrameOp;
 using render::FrameRecord;
+using render::FrameRecorder;
 using render::PixelRect;
 using render::SceneDraw;
-using render::Vertex2D;
 
 namespace {
 
 constexpr int kW = 345, kH = 540;
 
-// A frame of one scene (two cubes) under a 2D run of one quad.
-FrameRecord Frame() {
-  FrameRecord f;
-  f.Begin(kW, kH, kW, kH);
-  FrameOp scene;
-  scene.scene = true;
-  scene.view.setup.view = glm::lookAt(glm::vec3(0, -8, 6), glm::vec3(0), glm::vec3(0, 0, 1));
-  scene.view.setup.projection = glm::perspective(glm::radians(45.0f), float(kW) / kH, 1.0f, 100.0f);
-  scene.view.setup.eye = {0, -8, 6};
-  scene.view.width = kW;
-  scene.view.height = kH;
-  for (float x : {-1.5f, 1.5f}) {
-    SceneDraw d;
-    d.look.mesh = &platform::UnitCubeMesh();
-    d.look.meshStamp = d.look.mesh->Stamp();
-    d.look.model = glm::translate(glm::mat4(1), glm::vec3(x, 0, 0));
-    d.look.diffuse = 0xFF7FFFD4;
-    f.draws.push_back(d);
-  }
-  scene.end = f.draws.size();
-  f.ops.push_back(scene);
-  FrameOp panel;
-  for (int i = 0; i < 4; ++i) {
-    Vertex2D v{};
-    v.x = (i & 1) ? 200.0f : 100.0f;
-    v.y = (i & 2) ? 530.0f : 505.0f;
-    v.a = 1;
-    f.batch.push_back(v);
-  }
-  panel.end = 4;
-  f.ops.push_back(panel);
-  FrameComparer::Prepare(f);
-  return f;
+// What a frame shows: one scene of two cubes under a panel of one quad.
+struct Shown {
+  int drawableW = kW;
+  float eyeZ = 6;
+  float firstOpacity = 1;
+  platform::TAlphaColor firstDiffuse = 0xFF7FFFD4;
+  float secondX = 1.5f;
+  bool second = true;
+  bool panel = true;
+};
+
+// Recorded as the renderer records it: the record is complete, footprints and all.
+FrameRecord Frame(const Shown& shown, const core::Mesh& secondMesh) {
+  FrameRecorder recorder;
+  recorder.BeginFrame(render::FrameSize::Of(shown.drawableW, kH, kW, kH));
+  platform::SceneSetup setup;
+  setup.viewRect = {0, 0, float(kW), float(kH)};
+  setup.eye = {0, -8, shown.eyeZ};
+  setup.view = glm::lookAt(setup.eye, glm::vec3(0), glm::vec3(0, 0, 1));
+  setup.projection = glm::perspective(glm::radians(45.0f), float(kW) / kH, 1.0f, 100.0f);
+  recorder.BeginScene(setup);
+  platform::TLightMaterialSource first, second;
+  first.Diffuse = shown.firstDiffuse;
+  second.Diffuse = 0xFF7FFFD4;
+  recorder.DrawMesh(platform::UnitCubeMesh(), glm::translate(glm::mat4(1), glm::vec3(-1.5f, 0, 0)),
+                    &first, shown.firstOpacity);
+  if (shown.second)
+    recorder.DrawMesh(secondMesh, glm::translate(glm::mat4(1), glm::vec3(shown.secondX, 0, 0)),
+                      &second, 1);
+  recorder.EndScene();
+  if (shown.panel) recorder.AddShape({100, 505, 200, 530}, 0xFF202830, render::kFillRect, 0, 0);
+  return recorder.EndFrame();
 }
 
 bool Covers(const Damage& damage, const PixelRect& r) {
@@ -62,37 +61,43 @@ bool Covers(const Damage& damage, const PixelRect& r) {
 }
 
 TEST(FrameDiff, WhatChangedIsPaintedAgainAndNothingElse) {
+  using Change = void (*)(Shown&, core::Mesh&);
+  using Edit = void (*)(FrameRecord&);
   struct Case {
     const char* name;
-    void (*change)(FrameRecord&);
+    Change change;                      // to what the next frame shows
+    Edit edit;                          // to its record, after
     bool firstCube, secondCube, panel;  // must be painted again
   };
+  const Change same = [](Shown&, core::Mesh&) {};
+  const Edit none = [](FrameRecord&) {};
   // clang-format off
   const Case cases[] = {
-      {"nothing", [](FrameRecord&) {}, false, false, false},
-      {"a fade", [](FrameRecord& f) { f.draws[0].look.opacity = 0.5f; }, true, false, false},
-      {"a move", [](FrameRecord& f) { f.draws[1].look.model[3].x += 0.3f; }, false, true, false},
-      {"a colour", [](FrameRecord& f) { f.draws[0].look.diffuse = 0xFFFF7F50; }, true, false, false},
-      {"new vertices", [](FrameRecord& f) { f.draws[1].look.meshStamp += 1; }, false, true, false},
-      {"a quad's last corner", [](FrameRecord& f) { f.batch[3].r = 1; }, false, false, true},
-      {"a cube gone",
-       [](FrameRecord& f) {
-         f.draws.pop_back();
-         f.ops[0].end = 1;
-       },
-       false, true, false},
+      {"nothing", same, none, false, false, false},
+      {"a fade", [](Shown& s, core::Mesh&) { s.firstOpacity = 0.5f; }, none, true, false, false},
+      {"a move", [](Shown& s, core::Mesh&) { s.secondX += 0.3f; }, none, false, true, false},
+      {"a colour", [](Shown& s, core::Mesh&) { s.firstDiffuse = 0xFFFF7F50; }, none,
+       true, false, false},
+      {"new vertices", [](Shown&, core::Mesh& m) { m.MarkChanged(); }, none, false, true, false},
+      {"a quad's last corner", same, [](FrameRecord& f) { f.batch[3].r = 1; },
+       false, false, true},
+      {"a cube gone", [](Shown& s, core::Mesh&) { s.second = false; }, none, false, true, false},
   };
   // clang-format on
-  const FrameRecord before = Frame();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRecord now = Frame();
-    c.change(now);
-    FrameComparer::Prepare(now);
+    core::Mesh secondMesh;
+    secondMesh.vertices = platform::UnitCubeMesh().vertices;
+    secondMesh.indices = platform::UnitCubeMesh().indices;
+    const FrameRecord before = Frame({}, secondMesh);
+    Shown shown;
+    c.change(shown, secondMesh);
+    FrameRecord now = Frame(shown, secondMesh);
+    c.edit(now);
     FrameComparer comparer;
     Damage damage;
     ASSERT_TRUE(comparer.Compare(before, now, damage));
-    const PixelRect panel = render::QuadBox(before.batch.data(), before);
+    const PixelRect panel = render::QuadBox(before.batch.data(), before.size);
     EXPECT_EQ(Covers(damage, before.draws[0].footprint), c.firstCube);
     EXPECT_EQ(Covers(damage, before.draws[1].footprint), c.secondCube);
     EXPECT_EQ(Covers(damage, panel), c.panel);
@@ -103,31 +108,31 @@ TEST(FrameDiff, WhatChangedIsPaintedAgainAndNothingElse) {
 }
 
 TEST(FrameDiff, FramesThatCannotBeComparedArePaintedWhole) {
+  const core::Mesh& cube = platform::UnitCubeMesh();
   struct Case {
     const char* name;
-    void (*change)(FrameRecord&);
+    Shown shown;
   };
-  const Case cases[] = {
-      {"another drawable size", [](FrameRecord& f) { f.drawableW = 300; }},
-      {"another camera", [](FrameRecord& f) { f.ops[0].view.setup.eye.z += 1; }},
-      {"one operation fewer", [](FrameRecord& f) { f.ops.pop_back(); }},
-  };
-  const FrameRecord before = Frame();
+  Case cases[] = {
+      {"another drawable size", {}}, {"another camera", {}}, {"one operation fewer", {}}};
+  cases[0].shown.drawableW = 300;
+  cases[1].shown.eyeZ += 1;
+  cases[2].shown.panel = false;
+  const FrameRecord before = Frame({}, cube);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRecord now = Frame();
-    c.change(now);
+    const FrameRecord now = Frame(c.shown, cube);
     FrameComparer comparer;
     Damage damage;
     EXPECT_FALSE(comparer.Compare(before, now, damage));
     ASSERT_EQ(damage.Rects().size(), 1u);
-    EXPECT_EQ(damage.Rects().front(), (PixelRect{0, 0, now.drawableW, now.drawableH}));
+    EXPECT_EQ(damage.Rects().front(), (PixelRect{0, 0, now.size.drawableW, kH}));
   }
 }
 
 // Footprints come from the mesh's own bounds: the cube's box, on screen, inside the view.
 TEST(FrameDiff, AFootprintHoldsItsMeshAndStaysInTheView) {
-  const FrameRecord f = Frame();
+  const FrameRecord f = Frame({}, platform::UnitCubeMesh());
   const PixelRect view{0, 0, kW, kH};
   for (const SceneDraw& d : f.draws) {
     EXPECT_FALSE(d.footprint.Empty());

@@ -12,7 +12,7 @@ namespace {
 
 FrameRecord Panel(int drawableW, float windowW) {
   FrameRecord f;
-  f.Begin(drawableW, 540, windowW, 540);
+  f.Begin(render::FrameSize::Of(drawableW, 540, windowW, 540));
   for (int i = 0; i < 8; ++i)
     f.batch.push_back({float(i), 500, 0, 0, 10, 10, 0, 0, 1, 1, 1, 1, 0, 0, 0});
   FrameOp op;
@@ -37,8 +37,8 @@ TEST(OverlayImage, TheSameRunAtTheSameSizeIsTheSameAsTheLast) {
          f.ops.back().end = 4;
        },
        false},
-      {"the window's size (same pixels)", [](FrameRecord& f) { f.windowW = 690; }, false},
-      {"the drawable's size", [](FrameRecord& f) { f.drawableW = 690; }, false},
+      {"the window's size (same pixels)", [](FrameRecord& f) { f.size.windowW = 690; }, false},
+      {"the drawable's size", [](FrameRecord& f) { f.size.drawableW = 690; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);

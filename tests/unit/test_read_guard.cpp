@@ -7,13 +7,13 @@ namespace {
 using render::PixelRect;
 using render::ReadGuard;
 
-// A frame at a size, painted whole or in part, followed by the size the driver reports at the
-// next frame's start and what that frame may read.
+// A frame at a size, the size the driver reports at its start, what it may read (asked before
+// it is painted), and whether it was painted whole or in part.
 struct Step {
   int w, h;
   bool paintedWhole;
   int driverW, driverH;
-  PixelRect readable;  // asked before this frame is painted
+  PixelRect readable;
 };
 
 struct Case {
@@ -44,6 +44,18 @@ TEST(ReadGuard, ReadsOnlyAfterAWholeFrameAtASizeTheDriverConfirms) {
         {345, 540, false, 345, 540, all},
         {1, 1, false, 1, 1, {}},
         {1, 1, false, 1, 1, {}}}},
+      // The driver keeps the old height: the frames must go on asking it, not read 345 x 600.
+      {"a new height alone, which the driver never takes",
+       {{345, 540, true, 345, 540, {}},
+        {345, 540, false, 345, 540, all},
+        {345, 600, true, 345, 540, {}},
+        {345, 600, true, 345, 540, {}},
+        {345, 600, true, 345, 540, {}}}},
+      {"a new width alone, which the driver never takes",
+       {{345, 540, true, 345, 540, {}},
+        {345, 540, false, 345, 540, all},
+        {400, 540, true, 345, 540, {}},
+        {400, 540, true, 345, 540, {}}}},
       {"a size and back again: whole at the old size again first",
        {{345, 540, true, 345, 540, {}},
         {345, 540, false, 345, 540, all},
@@ -59,30 +71,56 @@ TEST(ReadGuard, ReadsOnlyAfterAWholeFrameAtASizeTheDriverConfirms) {
       const Step& s = c.steps[i];
       SCOPED_TRACE(testing::Message() << "frame " << i);
       guard.BeginFrame(s.w, s.h);
-      const PixelRect got = guard.Readable(s.driverW, s.driverH);
+      const PixelRect got = guard.Readable([&](int& w, int& h) {
+        w = s.driverW;
+        h = s.driverH;
+        return true;
+      });
       EXPECT_EQ(got, s.readable) << got.x0 << "," << got.y0 << "," << got.x1 << "," << got.y1;
       guard.FramePainted(s.paintedWhole);
     }
   }
 }
 
-TEST(ReadGuard, AWindowEventStopsReadsUntilTheNextWholeFrame) {
+// The driver is asked once after each change, not on every frame (a round trip to the window
+// system); an expose or a map at the same size is a change.
+TEST(ReadGuard, TheDriverIsAskedOnceAfterEachChange) {
   ReadGuard guard;
+  int asked = 0;
+  auto driver = [&](int& w, int& h) {
+    ++asked;
+    w = 345;
+    h = 540;
+    return true;
+  };
   guard.BeginFrame(345, 540);
+  EXPECT_TRUE(guard.Readable(driver).Empty());
   guard.FramePainted(true);
-  guard.BeginFrame(345, 540);
-  ASSERT_FALSE(guard.Readable(345, 540).Empty());
-  guard.FramePainted(false);
+  for (int frame = 0; frame < 3; ++frame) {
+    guard.BeginFrame(345, 540);
+    EXPECT_EQ(guard.Readable(driver), (PixelRect{0, 0, 345, 540}));
+    guard.FramePainted(false);
+  }
+  EXPECT_EQ(asked, 1);
 
-  EXPECT_TRUE(guard.Confirmed());  // the driver need not be asked again...
-  guard.WindowChanged();           // ...until an expose or a map at the same size
-  EXPECT_FALSE(guard.Confirmed());
+  guard.WindowChanged();
   guard.BeginFrame(345, 540);
   EXPECT_FALSE(guard.MayRead());
-  EXPECT_TRUE(guard.Readable(345, 540).Empty());
+  EXPECT_TRUE(guard.Readable(driver).Empty());
   guard.FramePainted(true);
   guard.BeginFrame(345, 540);
-  EXPECT_EQ(guard.Readable(345, 540), (PixelRect{0, 0, 345, 540}));
+  EXPECT_EQ(guard.Readable(driver), (PixelRect{0, 0, 345, 540}));
+  EXPECT_EQ(asked, 2);
+}
+
+// A driver that cannot tell leaves the events' size standing.
+TEST(ReadGuard, WithoutTheDriversWordTheEventsSizeStands) {
+  ReadGuard guard;
+  auto silent = [](int&, int&) { return false; };
+  guard.BeginFrame(345, 540);
+  guard.FramePainted(true);
+  guard.BeginFrame(345, 540);
+  EXPECT_EQ(guard.Readable(silent), (PixelRect{0, 0, 345, 540}));
 }
 
 }  // namespace
