@@ -1,5 +1,7 @@
 // Shared set-up of the drawing tests: one 345 x 540 window with the real renderer, opened on
 // first use through SDL's offscreen driver, and helpers to render a frame and probe its pixels.
+// With RINKADO_DRAW_WHOLE_FRAMES=1 (the "whole_frames." run of the tests) the shared renderer
+// paints every frame whole and reads nothing back, as on a GPU.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -63,6 +65,11 @@ inline bool Aquamarineish(const Rgb& c) { return c.g > 150 && c.b > c.r + 30 && 
 // objects are freed while the context exists.
 class DrawEnvironment {
  public:
+  static render::GlRenderer::PartialFrames SharedPartialFrames() {
+    const char* whole = std::getenv("RINKADO_DRAW_WHOLE_FRAMES");
+    return whole && std::string(whole) == "1" ? render::GlRenderer::PartialFrames::Never
+                                              : render::GlRenderer::PartialFrames::Auto;
+  }
   static DrawEnvironment& Get() {
     static DrawEnvironment env;
     return env;
@@ -78,7 +85,7 @@ class DrawEnvironment {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ok_ = window_.Open("draw tests", kWindowW, kWindowH, true, &error_);
     if (!ok_) return;
-    renderer_ = std::make_unique<render::GlRenderer>();
+    renderer_ = std::make_unique<render::GlRenderer>(SharedPartialFrames());
     ok_ = renderer_->Init(&error_);
   }
   ~DrawEnvironment() {

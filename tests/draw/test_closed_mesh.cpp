@@ -59,6 +59,21 @@ core::Mesh TwoSidedSheet() {
   return sheet;
 }
 
+// A square drawn from both sides with each side split along the other diagonal, one corner
+// lifted by a hair: closed, and it encloses a sliver of volume (positive one way round, negative
+// the other), nothing a solid's back faces could hide behind.
+core::Mesh FoldedSheet(bool outward) {
+  core::Mesh sheet;
+  for (glm::vec3 p :
+       {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(1, 1, 1e-6f), glm::vec3(-1, 1, 0)})
+    sheet.vertices.push_back({p, {0, 0, 1}, {0, 0}});
+  sheet.indices = {0, 1, 2, 0, 2, 3, 1, 0, 3, 1, 3, 2};
+  if (!outward)
+    for (std::size_t i = 0; i + 2 < sheet.indices.size(); i += 3)
+      std::swap(sheet.indices[i + 1], sheet.indices[i + 2]);
+  return sheet;
+}
+
 // The cube with a zero-area triangle added whose edges are met once: open, yet drawn the same.
 core::Mesh CubeWithSliver() {
   core::Mesh out = Copy(platform::UnitCubeMesh());
@@ -82,6 +97,8 @@ TEST(ClosedMesh, TellsClosedSolidsFromEverythingElse) {
       {"a cube beside an inside-out one", CubeAndInvertedCube, false},
       {"cube with a hole", [] { return Holed(platform::UnitCubeMesh()); }, false},
       {"two-sided sheet", TwoSidedSheet, false},
+      {"two-sided sheet folded by a hair", [] { return FoldedSheet(true); }, false},
+      {"the same wound the other way", [] { return FoldedSheet(false); }, false},
       {"cube with a sliver met once", CubeWithSliver, false},
       {"stroke cube (lines)", [] { return Copy(platform::UnitStrokeCubeMesh()); }, false},
   };

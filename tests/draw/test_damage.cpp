@@ -1,5 +1,6 @@
 // Painting only what changed: the rectangles a frame repaints, and frames painted that way looking
-// exactly like frames painted whole.
+// exactly like frames painted whole. The frames painted whole come from a renderer that paints
+// every frame whole and reads nothing back, as on a GPU: both ways give the same pictures.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -17,6 +18,7 @@
 using namespace draw_testing;
 using render::Damage;
 using render::PixelRect;
+constexpr auto kAsOnAGpu = render::GlRenderer::PartialFrames::Never;
 
 namespace {
 
@@ -108,11 +110,13 @@ TEST_F(DrawTest, FramesPaintedWhereTheyChangedLookLikeFramesPaintedWhole) {
   // Both renderers share the window, so the frames drawn whole come first and are kept.
   std::map<int, Image> whole;
   {
-    render::GlRenderer painter;
+    render::GlRenderer painter(kAsOnAGpu);
     std::string error;
     ASSERT_TRUE(painter.Init(&error)) << error;
     for (int frame = 0; frame < kFrames; ++frame)
       if (checked(frame)) whole[frame] = DrawnWhole(painter, [&](auto& r) { frameOf(r, frame); });
+    EXPECT_EQ(painter.LastBufferAge(), -1) << "the driver was asked";
+    EXPECT_TRUE(painter.ReadablePixels().Empty()) << "the window was read";
   }
 
   render::GlRenderer painter;
@@ -225,10 +229,56 @@ TEST_F(DrawTest, AWindowBeingResizedIsNotReadUntilItsSizeSettles) {
   // And what is on screen is the frame it should be.
   Image image;
   image.rgba = painter.ReadPixels(image.w, image.h);
-  render::GlRenderer reference;
+  render::GlRenderer reference(kAsOnAGpu);
   ASSERT_TRUE(reference.Init(&error)) << error;
   const Image expected = DrawnWhole(reference, [&](auto& r) { scene.Draw(r, frame - 1); });
   EXPECT_TRUE(SamePicture(image, expected));
+}
+
+// A frame painted in part right after a change of size (over a buffer the driver says is older,
+// holding a frame at this size) is no whole frame at this size: the window is still not read
+// when the driver stops telling ages.
+TEST_F(DrawTest, AFramePaintedInPartAfterAResizeDoesNotOpenTheWindowToReads) {
+  GLuint framebuffer = 0, colour = 0, depth = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glGenRenderbuffers(1, &colour);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWindowW, kWindowH);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWindowW, kWindowH);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+  MovingScene scene;
+  render::GlRenderer painter;
+  std::string error;
+  ASSERT_TRUE(painter.Init(&error)) << error;
+  auto frameAt = [&](int w, int h, int age) {
+    painter.SetWindowFramebuffer(framebuffer, age);
+    painter.BeginFrame(w, h, static_cast<float>(w), static_cast<float>(h));
+    scene.Draw(painter, 0);
+    painter.EndFrame();
+  };
+  const long long whole = static_cast<long long>(kWindowW) * kWindowH;
+  frameAt(kWindowW, kWindowH, 0);
+  frameAt(kWindowW, kWindowH, 1);
+  frameAt(300, 500, 1);
+  frameAt(kWindowW, kWindowH, 2);
+  ASSERT_LT(painter.PaintedPixels(), whole) << "the frame two back was not compared";
+  frameAt(kWindowW, kWindowH, -1);
+  EXPECT_TRUE(painter.ReadablePixels().Empty());
+  EXPECT_EQ(painter.PaintedPixels(), whole);
+  // A whole frame at this size settles it.
+  frameAt(kWindowW, kWindowH, -1);
+  EXPECT_EQ(painter.ReadablePixels(), (PixelRect{0, 0, kWindowW, kWindowH}));
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteRenderbuffers(1, &colour);
+  glDeleteRenderbuffers(1, &depth);
 }
 
 // A window that hands back its back buffers in turn, two or three of them, sometimes the same
@@ -282,7 +332,7 @@ TEST_F(DrawTest, AWindowThatRotatesItsBuffersNeverShowsAStalePixel) {
       {"buffer ages", true, true, true, true, true},
   };
   std::string error;
-  render::GlRenderer reference;
+  render::GlRenderer reference(kAsOnAGpu);
   ASSERT_TRUE(reference.Init(&error)) << error;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,10 +1,14 @@
 // The real game window painted through the real renderer: the table, both paddles, the panel,
 // the help page, the fading puck and the end-of-match message where the camera puts them.
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "app/assets.h"
 #include "draw_support.h"
 #include "game/principale.h"
+#include "moving_scene.h"
 #include "platform/png_image.h"
 #include "platform/random.h"
 #include "support/game_probes.h"
@@ -30,11 +34,11 @@ class GameDrawTest : public DrawTest {
     DrawTest::SetUp();
     const std::string path = app::FindAsset("stone.png");
     ASSERT_FALSE(path.empty()) << "stone.png not found: set RINKADO_ASSETS to the assets folder";
-    auto stone = std::make_shared<TBitmap>();
+    stone_ = std::make_shared<TBitmap>();
     std::string error;
-    ASSERT_TRUE(LoadPngFile(path, *stone, &error)) << error;
+    ASSERT_TRUE(LoadPngFile(path, *stone_, &error)) << error;
     RandSeed(7);
-    form_ = std::make_unique<TfPrincipale>(stone);
+    form_ = std::make_unique<TfPrincipale>(stone_);
     clock_.Drive(form_->Clock());
   }
 
@@ -63,6 +67,7 @@ class GameDrawTest : public DrawTest {
   }
   TControl3D* CpuPaddle() const { return testing_support::CpuPaddle(*form_); }
 
+  std::shared_ptr<TBitmap> stone_;
   testing_support::ManualClock clock_;  // drives the form's clock from its first step
   std::unique_ptr<TfPrincipale> form_;
 };
@@ -171,4 +176,54 @@ TEST_F(GameDrawTest, EndOfMatchMessageIsShown) {
   const int after = whitishAround(Paint());
   EXPECT_EQ(before, 0);
   EXPECT_GT(after, 150);
+}
+
+// A rally painted in part, as a software rasteriser paints it once the window keeps its frames,
+// looks frame for frame like the same rally painted whole, as on a GPU.
+TEST_F(GameDrawTest, PlayPaintedInPartLooksAsPaintedWholeAsOnAGpu) {
+  constexpr int kFrames = 90;
+  auto checked = [](int frame) { return frame % 10 == 9; };
+  // The same rally each time: the same seed, the same clock steps, "Jouer" pressed.
+  auto rally = [&](render::GlRenderer& r, const std::function<void(int)>& painted) {
+    RandSeed(11);
+    TfPrincipale form(stone_);
+    testing_support::ManualClock clock;
+    clock.Drive(form.Clock());
+    clock.Steps(15);
+    form.MouseDown(TMouseButton::mbLeft, 0, 51, 520);
+    form.MouseUp(TMouseButton::mbLeft, 0, 51, 520);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      clock.Steps(1);
+      r.BeginFrame(kWindowW, kWindowH, kWindowW, kWindowH);
+      form.Paint(r, r);
+      r.EndFrame();
+      painted(frame);
+    }
+    EXPECT_EQ(form.jeu, GameState::Partie);
+  };
+  auto readBack = [](render::GlRenderer& r) {
+    Image image;
+    image.rgba = r.ReadPixels(image.w, image.h);
+    return image;
+  };
+  std::string error;
+  std::map<int, Image> whole;
+  {
+    render::GlRenderer gpuWay(render::GlRenderer::PartialFrames::Never);
+    ASSERT_TRUE(gpuWay.Init(&error)) << error;
+    rally(gpuWay, [&](int frame) {
+      EXPECT_EQ(gpuWay.PaintedPixels(), kWindowW * kWindowH);
+      if (checked(frame)) whole[frame] = readBack(gpuWay);
+    });
+  }
+  render::GlRenderer inPart;
+  ASSERT_TRUE(inPart.Init(&error)) << error;
+  int partial = 0;
+  rally(inPart, [&](int frame) {
+    partial += inPart.PaintedPixels() < kWindowW * kWindowH;
+    if (!checked(frame)) return;
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    EXPECT_TRUE(SamePicture(readBack(inPart), whole[frame]));
+  });
+  EXPECT_GE(partial, kFrames / 3) << "the rally was not painted in part";
 }
