@@ -80,12 +80,24 @@ wait_for() {
 # process id, so parallel runs rarely race; a lost race just moves on to the next number).
 # E2E_DISPLAY_FIRST and E2E_DISPLAY_COUNT move that range, for runs that must keep to their own.
 # start_xvfb [WxHxDEPTH]: the screen, 1024x768x24 unless a test needs room for a bigger window.
+# Whether display :N is held by a running server. A server killed outright leaves its lock and
+# socket behind; a new Xvfb clears those itself, so a lock whose process is gone frees the number.
+display_taken() {
+  local n="$1" pid
+  if [[ -e "/tmp/.X${n}-lock" ]]; then
+    pid="$(tr -d ' \n' <"/tmp/.X${n}-lock" 2>/dev/null)"
+    [[ "${pid}" =~ ^[0-9]+$ && -d "/proc/${pid}" ]]
+    return
+  fi
+  [[ -e "/tmp/.X11-unix/X${n}" ]]
+}
+
 start_xvfb() {
   local screen="${1:-1024x768x24}"
   local i n first="${E2E_DISPLAY_FIRST:-90}" count="${E2E_DISPLAY_COUNT:-10}"
   for i in $(seq 0 $((count - 1))); do
     n=$((first + ($$ + i) % count))
-    [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
+    display_taken "${n}" && continue
     # -noreset: without it the server resets whenever its last client (an xdpyinfo or xdotool
     # call) leaves, and a connection made during the reset fails at random.
     Xvfb ":${n}" -screen 0 "${screen}" -nolisten tcp -noreset >"${E2E_WORK}/xvfb-${n}.log" 2>&1 &
@@ -258,7 +270,7 @@ E2E_TEXTURE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/assets/stone.pn
 unused_display() {
   local n
   for n in $(seq 60 89); do
-    [[ -e "/tmp/.X${n}-lock" || -e "/tmp/.X11-unix/X${n}" ]] && continue
+    display_taken "${n}" && continue
     echo ":${n}"
     return 0
   done
