@@ -1,6 +1,7 @@
 #include "render/frame_history.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace render {
 
@@ -13,9 +14,9 @@ const FrameRecord* FrameHistory::Back(int age) const {
   return &records_[(newest_ - (age - 1) + kDepth) % kDepth];
 }
 
-void FrameHistory::Push(const FrameRecord& frame) {
+void FrameHistory::Push(FrameRecord& frame) {
   newest_ = (newest_ + 1) % kDepth;
-  records_[newest_] = frame;
+  std::swap(records_[newest_], frame);
   kept_ = std::min(kept_ + 1, kDepth);
 }
 

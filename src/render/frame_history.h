@@ -19,9 +19,9 @@ class FrameHistory {
   // The frame presented `age` frames ago (1: the last one), or null when it is not on record:
   // age 0 (a buffer of unknown contents), older than kept, or from before Forget.
   const FrameRecord* Back(int age) const;
-  // A copy of the frame just painted becomes the newest, into the oldest's storage: steady
-  // frames allocate nothing.
-  void Push(const FrameRecord& frame);
+  // The frame just painted becomes the newest; `frame` is left with the oldest's storage for the
+  // next frame to record into, so steady frames neither copy a record nor allocate.
+  void Push(FrameRecord& frame);
   // The window's buffers no longer hold what was recorded: nothing is on record.
   void Forget() { kept_ = 0; }
 

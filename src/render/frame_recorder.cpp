@@ -20,12 +20,13 @@ const platform::TLightMaterialSource& PlainMaterial() {
 FrameRecorder::FrameRecorder() { frame_.Reserve(); }
 
 void FrameRecorder::BeginFrame(const FrameSize& size) {
+  size_ = size;
   frame_.Begin(size);
   open2D_ = 0;
   inScene_ = false;
 }
 
-const FrameRecord& FrameRecorder::EndFrame() {
+FrameRecord& FrameRecorder::EndFrame() {
   if (inScene_) EndScene();
   Close2D();
   return frame_;

@@ -22,11 +22,11 @@ class FrameRecorder {
 
   // A frame of this size starts, empty.
   void BeginFrame(const FrameSize& size);
-  // Closes the open scene and 2D run: the record is complete.
-  const FrameRecord& EndFrame();
-  // The frame being recorded, or the last one once it ended (until the next begins).
-  const FrameRecord& Frame() const { return frame_; }
-  const FrameSize& Size() const { return frame_.size; }
+  // Closes the open scene and 2D run: the record is complete, and the caller's until the next
+  // frame begins (its storage may be swapped for another record's, whose room is then reused).
+  FrameRecord& EndFrame();
+  // The size of the frame being recorded, or of the last one once it ended.
+  const FrameSize& Size() const { return size_; }
 
   // A scene over its view rectangle; 2D recorded before it stays under it.
   void BeginScene(const platform::SceneSetup& setup);
@@ -53,6 +53,7 @@ class FrameRecorder {
   void Close2D();
 
   FrameRecord frame_;
+  FrameSize size_;
   std::size_t open2D_ = 0;  // first vertex of the batch not yet in an op
   bool inScene_ = false;
   FrameOp scene_;          // the open scene: its view and first draw

@@ -15,7 +15,7 @@ void GlRenderer::BeginFrame(int drawableW, int drawableH, float windowW, float w
 }
 
 void GlRenderer::EndFrame() {
-  const FrameRecord& frame = recorder_.EndFrame();
+  FrameRecord& frame = recorder_.EndFrame();
   const PixelRect whole = frame.size.Whole();
   if (!ready_ || whole.Empty()) {
     WindowChanged();
