@@ -119,6 +119,11 @@ class TfPrincipale : public platform::TForm, private platform::StepListener {
   float stickX_ = 0;           // the left stick across, as the pad reports it
   bool steering_ = false;      // keys or the stick hold the paddle
 
+  // The player's paddle, however steered (principale_paddle.cpp): how far either way of the
+  // centre line it may go (to the cushions), and its glide back to the centre once let go.
+  float PaddleReach() const;
+  void GlidePaddleHome();
+
   // Sound: an effect caused by the puck comes from where the puck is seen on the board as play
   // stands it; the others from the middle (principale_sound.cpp). Only ever called after a
   // handler has done its work.

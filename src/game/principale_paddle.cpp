@@ -39,7 +39,7 @@ void TfPrincipale::raquetteJoueurMouseMove(TObject* Sender, TShiftState Shift, f
     paddle->Position.SetPoint(
         {paddle->Position.DefaultValue.X + RayReach(RayPos, RayDir), at.Y, at.Z});
 
-    const float hi = (cubeBande->Width() - raquetteJoueur->Width()) / 2;
+    const float hi = PaddleReach();
     const float lo = -hi;
     // "Not at least lo" also catches a NaN reach.
     if (!(paddle->Position.X() >= lo)) paddle->Position.SetPoint({lo, at.Y, at.Z});
@@ -51,7 +51,14 @@ void TfPrincipale::raquetteJoueurMouseMove(TObject* Sender, TShiftState Shift, f
 void TfPrincipale::raquetteJoueurMouseUp(TObject* Sender, TMouseButton /*Button*/,
                                          TShiftState /*Shift*/, float /*X*/, float /*Y*/,
                                          const TVector3D& /*RayPos*/, const TVector3D& /*RayDir*/) {
-  if (Sender == raquetteJoueur)
-    raquetteJoueur->AnimateFloat("Position.X", 0, 0.2f, TAnimationType::In,
-                                 TInterpolationType::Linear);
+  if (Sender == raquetteJoueur) GlidePaddleHome();
+}
+
+float TfPrincipale::PaddleReach() const {
+  return (cubeBande->Width() - raquetteJoueur->Width()) / 2;
+}
+
+void TfPrincipale::GlidePaddleHome() {
+  raquetteJoueur->AnimateFloat("Position.X", 0, 0.2f, TAnimationType::In,
+                               TInterpolationType::Linear);
 }

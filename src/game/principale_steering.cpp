@@ -133,8 +133,7 @@ void TfPrincipale::ClockWillStep() {
   if (jeu != GameState::Partie || (!left && !right && stick == 0)) {
     if (steering_) {
       steering_ = false;
-      raquetteJoueur->AnimateFloat("Position.X", 0, 0.2f, TAnimationType::In,
-                                   TInterpolationType::Linear);
+      GlidePaddleHome();
     }
     return;
   }
@@ -144,7 +143,7 @@ void TfPrincipale::ClockWillStep() {
   StopGlide(*raquetteJoueur);
 
   // The drag's limits.
-  const float hi = (cubeBande->Width() - raquetteJoueur->Width()) / 2;
+  const float hi = PaddleReach();
   const float lo = -hi;
   float x = raquetteJoueur->Position.X();
   if (left || right) {
