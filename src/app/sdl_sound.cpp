@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
 
 namespace app {
@@ -20,7 +20,6 @@ namespace app {
 // shared record rather than through the SdlSound itself.
 struct SdlSound::Opening {
   std::mutex mutex;
-  std::condition_variable done;
   bool finished = false;   // the opening thread has returned its device (0: none)
   bool abandoned = false;  // nobody waits any more: a device that opens late is closed again
   std::uint32_t device = 0;
@@ -85,7 +84,6 @@ void SdlSound::BeginOpen() {
     opening->device = device;
     opening->opened = std::move(opened);
     opening->finished = true;
-    opening->done.notify_all();
   });
 }
 
@@ -148,24 +146,14 @@ void SdlSound::Close() {
   SDL_UnlockAudioDevice(device);
   // Closing joins the device's thread, which may be stuck writing to a device that stopped
   // reading: wait a bounded time, then leave it to the process's exit.
-  struct Closing {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-  };
-  const auto closing = std::make_shared<Closing>();
-  std::thread closer([closing, opening, device] {
+  // (The callback's record stays alive with the closing thread.)
+  std::packaged_task<void()> close([opening, device] {
     SDL_CloseAudioDevice(device);
     SDL_AudioQuit();
-    const std::lock_guard lock(closing->mutex);
-    closing->finished = true;
-    closing->done.notify_all();
   });
-  std::unique_lock lock(closing->mutex);
-  const bool closed = closing->done.wait_for(lock, std::chrono::duration<double>(kCloseSeconds),
-                                             [&] { return closing->finished; });
-  lock.unlock();
-  if (closed) {
+  const std::future<void> closed = close.get_future();
+  std::thread closer(std::move(close));
+  if (closed.wait_for(std::chrono::duration<double>(kCloseSeconds)) == std::future_status::ready) {
     closer.join();
   } else {
     closer.detach();
