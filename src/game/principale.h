@@ -113,11 +113,9 @@ class TfPrincipale : public platform::TForm, private platform::StepListener {
   bool KeyNotTaken(platform::TKey key) override;
   void KeyReleased(platform::TKey key) override;
   void GamepadButtonChanged(platform::TGamepadButton button, bool down) override;
-  void GamepadAxisChanged(platform::TGamepadAxis axis, float value) override;
   void ClockWillStep() override;
-  unsigned steeringHeld_ = 0;  // the keys and d-pad buttons that push the paddle, a bit each
-  float stickX_ = 0;           // the left stick across, as the pad reports it
-  bool steering_ = false;      // keys or the stick hold the paddle
+  unsigned steeringHeld_ = 0;  // the keys no control took that push the paddle, a bit each
+  bool steering_ = false;      // keys, the d-pad or the stick hold the paddle
 
   // The player's paddle, however steered (principale_paddle.cpp): how far either way of the
   // centre line it may go (to the cushions), and its glide back to the centre once let go.

@@ -29,18 +29,16 @@ constexpr float kStickFull = 0.95f;
 // a move in 60 ms, and a shaking thumb's wobble halved.
 constexpr float kStickFollow = 0.35f;
 
-// What pushes the paddle, a bit each, so that releasing one of two keys held the same way
-// keeps it going.
+// The keys that push the paddle, a bit each, so that releasing one of two keys held the same way
+// keeps it going. (The d-pad and the stick are read from the form, which holds the pad's state.)
 enum : unsigned {
   kLeftKey = 1u << 0,
   kAKey = 1u << 1,
-  kPadLeft = 1u << 2,
-  kRightKey = 1u << 3,
-  kDKey = 1u << 4,
-  kPadRight = 1u << 5,
+  kRightKey = 1u << 2,
+  kDKey = 1u << 3,
 };
-constexpr unsigned kTowardsLeft = kLeftKey | kAKey | kPadLeft;
-constexpr unsigned kTowardsRight = kRightKey | kDKey | kPadRight;
+constexpr unsigned kTowardsLeft = kLeftKey | kAKey;
+constexpr unsigned kTowardsRight = kRightKey | kDKey;
 
 unsigned SteeringBit(TKey key) {
   switch (key) {
@@ -90,11 +88,6 @@ bool TfPrincipale::KeyNotTaken(TKey key) {
 void TfPrincipale::KeyReleased(TKey key) { steeringHeld_ &= ~SteeringBit(key); }
 
 void TfPrincipale::GamepadButtonChanged(TGamepadButton button, bool down) {
-  if (button == TGamepadButton::DPadLeft || button == TGamepadButton::DPadRight) {
-    const unsigned bit = button == TGamepadButton::DPadLeft ? kPadLeft : kPadRight;
-    steeringHeld_ = down ? steeringHeld_ | bit : steeringHeld_ & ~bit;
-    return;
-  }
   if (!down) return;
   // The buttons do what a click would where the pointer can reach: nothing but the page while
   // help is shown.
@@ -122,14 +115,12 @@ void TfPrincipale::GamepadButtonChanged(TGamepadButton button, bool down) {
   }
 }
 
-void TfPrincipale::GamepadAxisChanged(TGamepadAxis axis, float value) {
-  if (axis == TGamepadAxis::LeftX) stickX_ = value;
-}
-
 void TfPrincipale::ClockWillStep() {
-  const bool left = (steeringHeld_ & kTowardsLeft) != 0;
-  const bool right = (steeringHeld_ & kTowardsRight) != 0;
-  const float stick = StickDeflection(stickX_);
+  const bool left =
+      (steeringHeld_ & kTowardsLeft) != 0 || GamepadButtonHeld(TGamepadButton::DPadLeft);
+  const bool right =
+      (steeringHeld_ & kTowardsRight) != 0 || GamepadButtonHeld(TGamepadButton::DPadRight);
+  const float stick = StickDeflection(GamepadAxisValue(TGamepadAxis::LeftX));
   if (jeu != GameState::Partie || (!left && !right && stick == 0)) {
     if (steering_) {
       steering_ = false;
