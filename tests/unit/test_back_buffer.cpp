@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "render/back_buffer.h"
+#include "render/frame_history.h"
+#include "render/frame_record.h"
 #include "render/kept_frame.h"
 
 namespace {
@@ -191,6 +193,101 @@ TEST(BackBuffer, AFramePaintedInPartDoesNotSettleANewSize) {
   back.BeginFrame(8, 4);
   back.HeldFrame();
   EXPECT_FALSE(back.Readable().Empty());
+}
+
+// A driver that reports its buffers' ages, and a renderer that takes them as the real one does:
+// the frame the back buffer holds is looked up in the history by its age and, when on record,
+// only the pixels that differ from it are painted; otherwise the frame is painted whole. Frame n
+// shows a white column at x = n % 8 on grey, and its record holds that column's quad. A buffer
+// the driver calls undefined (age 0) holds a colour no frame paints.
+class AgedBuffers {
+ public:
+  static constexpr int kW = 8, kH = 4;
+  static constexpr std::uint32_t kWhite = 0xFFFFFFFFu, kUndefined = 0xFF0000FFu;
+
+  explicit AgedBuffers(int buffers) : window(kW, kH, buffers), lastUsed_(buffers, -1) {}
+
+  SimulatedWindow window;
+  bool paintedWhole = false;  // the last frame
+
+  // Frame n drawn into `buffer`, which the driver has just replaced when `replaced`; returns the
+  // age the driver reported for it.
+  int Run(int n, int buffer, bool replaced) {
+    window.current = buffer;
+    if (replaced) lastUsed_[buffer] = -1;
+    window.age = lastUsed_[buffer] < 0 ? 0 : n - lastUsed_[buffer];
+    lastUsed_[buffer] = n;
+    if (window.age == 0) window.Paint(kUndefined);
+
+    back_.BeginFrame(kW, kH);
+    const render::FrameRecord* held = history_.Back(back_.HeldFrame());
+    const int spot = n % kW;
+    paintedWhole = held == nullptr;
+    if (paintedWhole) {
+      PaintColumns(0, kW, spot);
+    } else {
+      const int heldSpot = static_cast<int>(held->batch.front().x);
+      PaintColumns(heldSpot, heldSpot + 1, spot);
+      PaintColumns(spot, spot + 1, spot);
+    }
+    back_.EndFrame(paintedWhole);
+
+    frame_.Begin(render::FrameSize::Of(kW, kH, kW, kH));
+    render::Vertex2D quad{};
+    quad.x = static_cast<float>(spot);
+    frame_.batch.push_back(quad);
+    history_.Push(frame_);
+    return window.age;
+  }
+
+  // Whether the buffer shows frame n exactly: its column white, the rest grey.
+  bool Shows(int n) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (window.At(x, y) != (x == n % kW ? kWhite : kGrey)) return false;
+    return true;
+  }
+
+ private:
+  void PaintColumns(int x0, int x1, int spot) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = x0; x < x1; ++x) window.At(x, y) = x == spot ? kWhite : kGrey;
+  }
+
+  BackBuffer back_{window};
+  render::FrameHistory history_;
+  render::FrameRecord frame_;
+  std::vector<int> lastUsed_;
+};
+
+// A buffer the driver calls undefined, after buffers it vouched for, or one older than the
+// frames on record, is painted whole: a frame painted in part over it would keep pixels no
+// frame since has painted. The undefined buffer is not read either: the driver's word stands.
+TEST(BackBuffer, ABufferOfUnknownContentsOrOlderThanTheHistoryIsPaintedWhole) {
+  struct Case {
+    const char* name;
+    int buffers;
+    int frames;
+    int (*bufferOf)(int frame);
+    int replacedAt;  // the frame whose buffer the driver has just replaced (-1: none)
+  };
+  const Case cases[] = {
+      // One buffer, kept and reported one frame old, until the driver replaces it.
+      {"undefined after valid ages", 1, 10, [](int) { return 0; }, 6},
+      // Buffer 1 holds frame 7 when it comes back at frame 14: seven frames old.
+      {"seven frames old", 2, 16, [](int frame) { return frame == 7 || frame == 14 ? 1 : 0; }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgedBuffers aged(c.buffers);
+    for (int n = 0; n < c.frames; ++n) {
+      const int age = aged.Run(n, c.bufferOf(n), n == c.replacedAt);
+      EXPECT_TRUE(aged.Shows(n)) << "frame " << n << " over a buffer " << age << " frames old";
+      EXPECT_EQ(aged.paintedWhole, age == 0 || age > render::FrameHistory::kDepth)
+          << "frame " << n << " over a buffer " << age << " frames old";
+    }
+    EXPECT_EQ(aged.window.reads, 0);
+  }
 }
 
 }  // namespace
