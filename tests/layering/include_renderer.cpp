@@ -1,2 +1,3 @@
-// Compiled as a game file: the game draws only through the platform context.
+// Compiled as a game or platform file: both draw only through the platform context, never
+// knowing the renderer behind it.
 #include "render/gl_renderer.h"
