@@ -52,10 +52,12 @@ bool ToAxis(int sdlAxis, TGamepadAxis& axis) {
 
 unsigned Bit(TGamepadButton button) { return 1u << static_cast<unsigned>(button); }
 
-// SDL's axes run from -32768 to 32767; the form's from -1 to 1 with the same 0.
-float AxisValue(Sint16 value) { return std::max(-1.0f, static_cast<float>(value) / 32767.0f); }
-
 }  // namespace
+
+// -32768 has no positive twin: it is -1 as -32767 is.
+float ControllerAxisValue(std::int16_t value) {
+  return std::max(-1.0f, static_cast<float>(value) / 32767.0f);
+}
 
 bool SdlGamepads::Open() {
   if (started_) return true;
@@ -66,7 +68,6 @@ bool SdlGamepads::Open() {
 void SdlGamepads::Close() {
   for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
   pads_.clear();
-  std::fill(std::begin(axisOwner_), std::end(axisOwner_), -1);
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   started_ = false;
 }
@@ -97,7 +98,7 @@ bool SdlGamepads::Deliver(const SDL_Event& event, platform::TForm& form) {
       Pad* pad = Find(event.caxis.which);
       TGamepadAxis axis;
       if (pad && ToAxis(event.caxis.axis, axis))
-        SetAxis(*pad, axis, AxisValue(event.caxis.value), form);
+        SetAxis(*pad, axis, ControllerAxisValue(event.caxis.value), form);
       return true;
     }
     default:
@@ -140,13 +141,14 @@ void SdlGamepads::SetButton(Pad& pad, TGamepadButton button, bool down, platform
 
 void SdlGamepads::SetAxis(Pad& pad, TGamepadAxis axis, float value, platform::TForm& form) {
   const int a = static_cast<int>(axis);
-  const float before = pad.axes[a];
+  if (value == pad.axes[a]) return;
   pad.axes[a] = value;
-  if (value == before) return;
-  // A pad's axis at rest while another was moved since leaves the other's reading standing.
-  if (value == 0 && axisOwner_[a] != pad.instance) return;
-  axisOwner_[a] = pad.instance;
-  form.GamepadAxisMoved(axis, value);
+  if (value != 0) pad.moved[a] = ++moves_;
+  // The reading is that of the pad moved last among those off rest; 0 when all are at rest.
+  const Pad* latest = nullptr;
+  for (const Pad& other : pads_)
+    if (other.axes[a] != 0 && (!latest || other.moved[a] > latest->moved[a])) latest = &other;
+  form.GamepadAxisMoved(axis, latest ? latest->axes[a] : 0);
 }
 
 }  // namespace app

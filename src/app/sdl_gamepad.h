@@ -1,8 +1,9 @@
 // app::SdlGamepads: SDL's game controllers, opened as they are plugged in (those present at
 // start-up arrive the same way), their buttons and axes handed to the form's gamepad calls. Every
 // pad plugged in drives the same form: a button counts as held while any pad holds it, and an
-// axis reads as the pad that moved it last. A pad pulled out lets go of what it held (SDL sends
-// the releases).
+// axis reads as the pad that moved it last of those that hold it off rest, so a pad letting go
+// hands the axis back to one still holding it. A pad pulled out lets go of what it held (SDL
+// sends the releases).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ enum class TGamepadAxis;
 }  // namespace platform
 
 namespace app {
+
+// SDL's axes run from -32768 to 32767; the form's from exactly -1 to 1, with the same 0.
+float ControllerAxisValue(std::int16_t value);
 
 class SdlGamepads {
  public:
@@ -46,6 +50,7 @@ class SdlGamepads {
     std::int32_t instance = -1;  // SDL's joystick instance id
     unsigned buttons = 0;        // a bit per platform button held on this pad
     float axes[kAxes] = {};
+    std::uint64_t moved[kAxes] = {};  // when each axis last left rest or moved off it
   };
   Pad* Find(std::int32_t instance);
   void Plugged(int deviceIndex);
@@ -55,7 +60,7 @@ class SdlGamepads {
 
   bool started_ = false;
   std::vector<Pad> pads_;
-  std::int32_t axisOwner_[kAxes] = {-1, -1, -1, -1, -1, -1};  // the pad that moved it last
+  std::uint64_t moves_ = 0;  // counts axis moves off rest, to order them
 };
 
 }  // namespace app

@@ -64,7 +64,7 @@ class SdlGamepadTest : public testing::Test {
   }
 
   // A pad with every standard button and axis, as SDL maps a controller.
-  SDL_Joystick* Plug() {
+  static SDL_VirtualJoystickDesc PadDesc() {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -73,7 +73,10 @@ class SdlGamepadTest : public testing::Test {
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     desc.name = "test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    return desc;
+  }
+  SDL_Joystick* Plug() {
+    const int index = SDL_JoystickAttachVirtualEx(&desc_);
     EXPECT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     EXPECT_NE(joystick, nullptr) << SDL_GetError();
@@ -108,6 +111,7 @@ class SdlGamepadTest : public testing::Test {
     while (SDL_PollEvent(&event)) pads.Deliver(event, form);
   }
 
+  const SDL_VirtualJoystickDesc desc_ = PadDesc();
   app::SdlGamepads pads;
   PadForm form;
   std::size_t before = 0;
@@ -175,6 +179,88 @@ TEST_F(SdlGamepadTest, TwoPadsShareTheForm) {
   EXPECT_TRUE(Heard().empty());
   Unplug(second);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"stick 0.00", "up A"}));
+}
+
+// A button held as the pad is plugged in is first heard of as a release, which pairs with no
+// press; the button works as any other from then on.
+TEST_F(SdlGamepadTest, AButtonHeldAsThePadIsPluggedInWorksOnceLetGo) {
+  const int index = SDL_JoystickAttachVirtualEx(&desc_);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr) << SDL_GetError();
+  attached.push_back(pad);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+  SDL_JoystickUpdate();  // held before the game opens the pad as a controller
+  Pump();
+  ASSERT_EQ(pads.Count(), before + 1);
+  EXPECT_TRUE(Heard().empty());
+  struct Step {
+    const char* name;
+    Uint8 state;
+    std::vector<std::string> heard;
+  };
+  const Step steps[] = {
+      {"let go", SDL_RELEASED, {}},
+      {"pressed", SDL_PRESSED, {"down A"}},
+      {"released", SDL_RELEASED, {"up A"}},
+      {"pressed again", SDL_PRESSED, {"down A"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, step.state);
+    Pump();
+    EXPECT_EQ(Heard(), step.heard);
+  }
+}
+
+// Each pad's stick is its own: one settling to rest hands the reading back to the other still
+// held off rest, whichever of them moved last, and the stick reads 0 only when both rest.
+TEST_F(SdlGamepadTest, OnePadsStickAtRestLeavesTheOthersReading) {
+  SDL_Joystick* first = Plug();
+  SDL_Joystick* second = Plug();
+  ASSERT_EQ(pads.Count(), before + 2);
+  struct Step {
+    const char* name;
+    SDL_Joystick* pad;
+    Sint16 value;
+    std::vector<std::string> heard;
+  };
+  // clang-format off
+  const Step steps[] = {
+      {"first half right",      first,  16384,  {"stick 0.50"}},
+      {"second half left",      second, -16384, {"stick -0.50"}},
+      {"first at rest",         first,  0,      {}},
+      {"first right again",     first,  16384,  {"stick 0.50"}},
+      {"first at rest again",   first,  0,      {"stick -0.50"}},
+      {"second at rest",        second, 0,      {"stick 0.00"}},
+      {"second fully left",     second, -32768, {"stick -1.00"}},
+      {"first fully right",     first,  32767,  {"stick 1.00"}},
+      {"second moved, held",    second, -16384, {"stick -0.50"}},
+      {"second at rest, first", second, 0,      {"stick 1.00"}},
+      {"first at rest, both",   first,  0,      {"stick 0.00"}},
+  };
+  // clang-format on
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SDL_JoystickSetVirtualAxis(step.pad, SDL_CONTROLLER_AXIS_LEFTX, step.value);
+    Pump();
+    EXPECT_EQ(Heard(), step.heard);
+  }
+}
+
+// The form's axes end at exactly -1 and 1: SDL's range has one more step below 0 than above.
+TEST(ControllerAxisValue, SdlsWholeRangeMapsOntoMinusOneToOne) {
+  struct Case {
+    Sint16 sdl;
+    float value;
+  };
+  const Case exact[] = {{-32768, -1}, {-32767, -1}, {0, 0}, {32767, 1}};
+  for (const Case& c : exact) {
+    SCOPED_TRACE(c.sdl);
+    EXPECT_EQ(app::ControllerAxisValue(c.sdl), c.value);
+  }
+  EXPECT_NEAR(app::ControllerAxisValue(16384), 0.5f, 1e-4);
+  EXPECT_NEAR(app::ControllerAxisValue(-16384), -0.5f, 1e-4);
 }
 
 }  // namespace
