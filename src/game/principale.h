@@ -106,21 +106,27 @@ class TfPrincipale : public platform::TForm, private platform::StepListener {
                              const platform::TVector3D& RayPos, const platform::TVector3D& RayDir);
 
  private:
-  // The player's paddle steered without a mouse, in play only (principale_steering.cpp): held
-  // keys or the d-pad move it at a steady pace, the left stick places it as a drag does, and
-  // letting go of all of them glides it back as a released drag does. It moves as each clock
-  // step begins.
+  // Who holds the player's paddle: a press on it (a drag, with the mouse or a finger) first, then
+  // the keys and the d-pad, then the left stick. Only what holds it moves it, and it glides back
+  // to the centre when the last of them lets go, never while another still holds it (a glide
+  // begun by a drag's release stops as soon as the steering takes the paddle over).
+
+  // The paddle steered without a mouse, in play only (principale_steering.cpp): held keys or the
+  // d-pad move it at a steady pace, the left stick places it as a drag does. It moves as each
+  // clock step begins.
   bool KeyNotTaken(platform::TKey key) override;
   void KeyReleased(platform::TKey key) override;
   void GamepadButtonChanged(platform::TGamepadButton button, bool down) override;
   void ClockWillStep() override;
   unsigned steeringHeld_ = 0;  // the keys no control took that push the paddle, a bit each
-  bool steering_ = false;      // keys, the d-pad or the stick hold the paddle
+  bool steering_ = false;      // keys, the d-pad or the stick moved the paddle at the last step
 
   // The player's paddle, however steered (principale_paddle.cpp): how far either way of the
   // centre line it may go (to the cushions), and its glide back to the centre once let go.
   float PaddleReach() const;
   void GlidePaddleHome();
+  // The form holds the paddle for a press on it until a button's release.
+  bool PaddlePressed() const { return Captured() == raquetteJoueur; }
 
   // Sound: an effect caused by the puck comes from where the puck is seen on the board as play
   // stands it; the others from the middle (principale_sound.cpp). Only ever called after a

@@ -1,10 +1,11 @@
 // The player's paddle steered without a mouse: keys (Left, Right and the keys at the places of A
 // and D) and a gamepad's d-pad move it along its end at a steady pace, the left stick places it
 // as a drag does (at rest the centre line, fully over a field edge), and letting go of all of
-// them glides it back to the centre as a released drag does. Only in play, and only at clock
-// steps, so that it moves at the clock's pace and not at the keyboard's repeat rate. The pad's
-// buttons stand for clicks: A "Jouer" (or a click on the help page or an end message), Y or Back
-// "Aide", the shoulder buttons a step of the difficulty bar.
+// them glides it back to the centre as a released drag does; a press on the paddle holds it
+// against all of them. Only in play, and only at clock steps, so that it moves at the clock's
+// pace and not at the keyboard's repeat rate. The pad's buttons stand for clicks: A "Jouer" (or a
+// click on the help page or an end message), Y or Back "Aide", the shoulder buttons a step of
+// the difficulty bar.
 #include <cmath>
 
 #include "game/principale.h"
@@ -121,10 +122,12 @@ void TfPrincipale::ClockWillStep() {
   const bool right =
       (steeringHeld_ & kTowardsRight) != 0 || GamepadButtonHeld(TGamepadButton::DPadRight);
   const float stick = StickDeflection(GamepadAxisValue(TGamepadAxis::LeftX));
-  if (jeu != GameState::Partie || (!left && !right && stick == 0)) {
+  // A press on the paddle holds it: what the steering lets go of meanwhile leaves it there.
+  const bool pressed = PaddlePressed();
+  if (pressed || jeu != GameState::Partie || (!left && !right && stick == 0)) {
     if (steering_) {
       steering_ = false;
-      GlidePaddleHome();
+      if (!pressed) GlidePaddleHome();
     }
     return;
   }

@@ -192,6 +192,54 @@ TEST(GameSteering, KeysTakeThePaddleFromTheGlideOfAReleasedDrag) {
   }
 }
 
+// Whatever holds the paddle keeps it: under a held drag the keys, the d-pad and the stick
+// neither move it nor, let go, glide it back; the glide waits for the drag's release.
+TEST(GameSteering, AHeldDragKeepsThePaddleWhateverElseIsPressedOrLetGo) {
+  struct Case {
+    const char* name;
+    void (*before)(TfPrincipale&);  // held before the drag begins
+    void (*during)(TfPrincipale&);  // pressed under the drag
+    void (*letGo)(TfPrincipale&);   // let go under the drag
+  };
+  auto none = [](TfPrincipale&) {};
+  // clang-format off
+  const Case cases[] = {
+      {"a key held from before, released", [](TfPrincipale& f) { f.KeyDown(TKey::D); }, none,
+       [](TfPrincipale& f) { f.KeyUp(TKey::D); }},
+      {"a key pressed and released", none, [](TfPrincipale& f) { f.KeyDown(TKey::Right); },
+       [](TfPrincipale& f) { f.KeyUp(TKey::Right); }},
+      {"a key pressed, the keyboard lost", none, [](TfPrincipale& f) { f.KeyDown(TKey::A); },
+       [](TfPrincipale& f) { f.ReleaseKeys(); }},
+      {"the d-pad", none, [](TfPrincipale& f) { f.GamepadButtonDown(TGamepadButton::DPadLeft); },
+       [](TfPrincipale& f) { f.GamepadButtonUp(TGamepadButton::DPadLeft); }},
+      {"the stick", none, [](TfPrincipale& f) { f.GamepadAxisMoved(TGamepadAxis::LeftX, 1); },
+       [](TfPrincipale& f) { f.GamepadAxisMoved(TGamepadAxis::LeftX, 0); }},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    StartMatch(h);
+    TfPrincipale& f = h.F();
+    c.before(f);
+    h.Steps(8);
+    h.GrabPaddle();
+    h.DragPointerToBoardX(-3);
+    const float dragged = PaddleX(h);
+    ASSERT_NEAR(dragged, -3, 0.1f);
+    c.during(f);
+    h.Steps(10);
+    EXPECT_EQ(PaddleX(h), dragged);
+    c.letGo(f);
+    h.Steps(30);
+    EXPECT_EQ(PaddleX(h), dragged);
+    const TPointF at = h.PlayerPaddleOnScreen();
+    h.Release(at.X, at.Y);
+    h.Steps(30);
+    EXPECT_EQ(PaddleX(h), 0);
+  }
+}
+
 // A glide stopped after a step would wait for the next to be freed.
 TEST(GameSteering, AGlideTheKeysStopIsFreedWithinTheStep) {
   GameHarness h;
