@@ -4,8 +4,9 @@
 // them glides it back to the centre as a released drag does; a press on the paddle holds it
 // against all of them. Only in play, and only at clock steps, so that it moves at the clock's
 // pace and not at the keyboard's repeat rate. The pad's buttons stand for clicks: A "Jouer" (or a
-// click on the help page or an end message), Y or Back "Aide", the shoulder buttons a step of
-// the difficulty bar.
+// click on the help page or an end message), Y or Back "Aide" (B or Back a click on the help
+// page), the shoulder buttons a step of the difficulty bar. Enter and Space on the help page are
+// a click on it.
 #include <cmath>
 
 #include "game/principale.h"
@@ -79,6 +80,12 @@ void StopGlide(TControl3D& paddle) {
 TfPrincipale::~TfPrincipale() { Clock().RemoveStepListener(this); }
 
 bool TfPrincipale::KeyNotTaken(TKey key) {
+  // The form keeps the keys from the controls behind the help page; Enter and Space are a click
+  // on it, as they are on a button.
+  if (memAide->Visible() && (key == TKey::Enter || key == TKey::Space)) {
+    memAide->Click();
+    return true;
+  }
   const unsigned bit = SteeringBit(key);
   if (!bit) return false;
   // Kept outside play too: a key still held when a match starts steers from its first step.
@@ -91,25 +98,35 @@ void TfPrincipale::KeyReleased(TKey key) { steeringHeld_ &= ~SteeringBit(key); }
 void TfPrincipale::GamepadButtonChanged(TGamepadButton button, bool down) {
   if (!down) return;
   // The buttons do what a click would where the pointer can reach: nothing but the page while
-  // help is shown.
+  // it is shown, which A, B and Back close. Shown, not asked for: the page comes and goes at
+  // the main loop's tick, and until then the pointer reaches what it covers, or does not.
+  const bool page = memAide->Visible();
   switch (button) {
     case TGamepadButton::A:
-      if (jeu == GameState::Aide)
+      if (page)
         memAide->Click();
       else if (jeu == GameState::Perdu || jeu == GameState::Gagne)
         affichage3D->Click();
       else
         btnJouer->Click();
       break;
-    case TGamepadButton::Y:
+    case TGamepadButton::B:
+      if (page) memAide->Click();
+      break;
     case TGamepadButton::Back:
-      if (jeu != GameState::Aide) btnAide->Click();
+      if (page)
+        memAide->Click();
+      else
+        btnAide->Click();
+      break;
+    case TGamepadButton::Y:
+      if (!page) btnAide->Click();
       break;
     case TGamepadButton::LeftShoulder:
-      if (jeu != GameState::Aide) tbDifficulte->KeyDown(TKey::Left);
+      if (!page) tbDifficulte->KeyDown(TKey::Left);
       break;
     case TGamepadButton::RightShoulder:
-      if (jeu != GameState::Aide) tbDifficulte->KeyDown(TKey::Right);
+      if (!page) tbDifficulte->KeyDown(TKey::Right);
       break;
     default:
       break;

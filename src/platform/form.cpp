@@ -51,22 +51,33 @@ void TForm::SetClientSize(float w, float h) {
 
 void TForm::Realign() { AlignChildren(*this, clientWidth_, clientHeight_); }
 
+std::size_t TForm::FirstUncovered() const {
+  const auto& children = Children();
+  for (std::size_t i = children.size(); i-- > 0;) {
+    const auto* control = dynamic_cast<const TControl*>(children[i]);
+    if (!control || !control->Visible() || !control->IsOpaque()) continue;
+    const TRectF r = control->AbsoluteRect();
+    if (r.Left <= 0 && r.Top <= 0 && r.Right >= clientWidth_ && r.Bottom >= clientHeight_) return i;
+  }
+  return 0;
+}
+
+bool TForm::Uncovered(const TObject& object) const {
+  const TObject* top = &object;
+  while (top->Parent() && top->Parent() != this) top = top->Parent();
+  const auto& children = Children();
+  const auto at = std::find(children.begin(), children.end(), top);
+  return at != children.end() &&
+         static_cast<std::size_t>(at - children.begin()) >= FirstUncovered();
+}
+
 void TForm::Paint(TContext3D& context, TCanvas& canvas) {
   invalid_ = false;
   const auto& children = Children();
   // A shown page that paints the whole client area opaquely hides everything before it, so
   // painting starts there: the 3D view behind the help page costs nothing.
-  std::size_t first = 0;
-  for (std::size_t i = children.size(); i-- > 0;) {
-    const auto* control = dynamic_cast<const TControl*>(children[i]);
-    if (!control || !control->Visible() || !control->IsOpaque()) continue;
-    const TRectF r = control->AbsoluteRect();
-    if (r.Left <= 0 && r.Top <= 0 && r.Right >= clientWidth_ && r.Bottom >= clientHeight_) {
-      first = i;
-      break;
-    }
-  }
-  for (std::size_t i = first; i < children.size(); ++i) children[i]->PaintTree(context, canvas);
+  for (std::size_t i = FirstUncovered(); i < children.size(); ++i)
+    children[i]->PaintTree(context, canvas);
 }
 
 TForm::Target TForm::TargetAt(float x, float y) const {
@@ -217,10 +228,13 @@ unsigned PadBit(TGamepadButton button) { return 1u << static_cast<unsigned>(butt
 
 bool TForm::KeyDown(TKey key) {
   keysHeld_ |= KeyBit(key);
+  // What a shown page covers the keys reach no more than the pointer does.
+  const auto& children = Children();
   if (key == TKey::Tab) {
-    // Next focusable visible control in tab order.
+    // Next focusable visible control in tab order, from the page on.
     std::vector<TControl*> focusable;
-    for (TObject* child : Children()) child->CollectFocusable(focusable);
+    for (std::size_t i = FirstUncovered(); i < children.size(); ++i)
+      children[i]->CollectFocusable(focusable);
     if (focusable.empty()) return false;
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
@@ -228,7 +242,8 @@ bool TForm::KeyDown(TKey key) {
     SetFocused(it == focusable.end() || ++it == focusable.end() ? focusable.front() : *it);
     return true;
   }
-  if (focused_ && focused_->Visible() && focused_->KeyDown(key)) return true;
+  if (focused_ && focused_->Visible() && Uncovered(*focused_) && focused_->KeyDown(key))
+    return true;
   return KeyNotTaken(key);
 }
 

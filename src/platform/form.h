@@ -65,7 +65,10 @@ class TForm : public TObject {
   void MouseMove(core::TShiftState keys, float x, float y);
   void MouseUp(core::TMouseButton button, core::TShiftState keys, float x, float y);
   // Tab moves the focus; any other key goes to the focused control first and, when that does
-  // not take it, to KeyNotTaken. True when something took the key.
+  // not take it, to KeyNotTaken. True when something took the key. A shown page (a control that
+  // paints the whole client area opaquely) hides the controls before it from the keys as from
+  // the eye and the pointer: Tab moves only among those from the page on, and a focused control
+  // behind it, which keeps the focus for when the page goes, takes no key.
   bool KeyDown(TKey key);
   // Every release reaches KeyReleased, whoever took the press.
   void KeyUp(TKey key);
@@ -110,6 +113,11 @@ class TForm : public TObject {
     TViewport3D* viewport = nullptr;
     TObject* Object() const { return object ? static_cast<TObject*>(object) : control; }
   };
+  // The place among the children of the topmost shown page, 0 when none is shown: the children
+  // before it are hidden.
+  std::size_t FirstUncovered() const;
+  // Whether an object of the scene is in that page or in a child after it.
+  bool Uncovered(const TObject& object) const;
   Target TargetAt(float x, float y) const;
   void Deliver(int kind, const Target& t, core::TMouseButton button, core::TShiftState shift,
                float x, float y);

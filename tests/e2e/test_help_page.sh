@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # "Aide" covers the whole window with the help page (one colour, with the rules written on it);
-# a click on the page returns to the menu, where the table shows and turns again.
+# a click on the page returns to the menu, where the table shows and turns again. The keys reach
+# only the page: Tab Tab Space and the arrows leave it shown (no match starts behind it), Enter
+# closes it as a click does.
 source "$(dirname "$0")/harness.sh"
 e2e_init "${1:-}"
 start_xvfb
@@ -32,7 +34,11 @@ help_shown() {
 wait_for 15 help_shown || fail "'Aide' did not show the help page: ${LAST}"
 note "help page in colour ${PAGE} with ${TEXT} text pixels at the top"
 
-click_at 172 300
+xdotool windowfocus --sync "${WIN}" 2>/dev/null || xdotool windowfocus "${WIN}"
+[[ "$(xdotool getwindowfocus 2>/dev/null)" == "${WIN}" ]] || fail "could not give the game the keyboard focus"
+# "Aide" has the focus from the click; Tab Tab would bring it round to "Jouer" were the panel
+# reachable. Space on the page closes it instead: the menu, not a match.
+xdotool key Tab Tab space
 
 menu_again() {
   local a b
@@ -48,5 +54,16 @@ menu_again() {
   LAST="the table does not turn: ${changed} pixels changed between ${a} and ${b}"
   ((changed > 3000))
 }
+wait_for 15 menu_again || fail "Tab Tab Space on the help page did not return to the menu: ${LAST}"
+note "Tab Tab Space closed the help page"
+
+click_at 290 520  # "Aide" again
+wait_for 15 help_shown || fail "'Aide' did not show the help page a second time: ${LAST}"
+xdotool key Return
+wait_for 15 menu_again || fail "Enter on the help page did not return to the menu: ${LAST}"
+
+click_at 290 520
+wait_for 15 help_shown || fail "'Aide' did not show the help page a third time: ${LAST}"
+click_at 172 300
 wait_for 15 menu_again || fail "a click on the help page did not return to the menu: ${LAST}"
 pass

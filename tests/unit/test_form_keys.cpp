@@ -120,6 +120,46 @@ TEST(FormKeys, TheFormsHookSaysWhetherItTookAKeyAndTabIsNeverItsToHear) {
   EXPECT_EQ(form.heard, std::vector<std::string>{"down Left"});
 }
 
+// A shown page that paints the whole client area opaquely hides the controls before it from the
+// keys as from the eye: Tab does not move the focus to them, and the one focused keeps the focus
+// but takes no key, which goes to the form's hook. A page hidden, smaller than the window or not
+// opaque hides nothing.
+TEST(FormKeys, APageOverTheWholeWindowKeepsTheKeysFromTheControlsItCovers) {
+  struct Case {
+    const char* page;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"shown", true},
+      {"hidden", false},
+      {"smaller than the window", false},
+      {"not opaque", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    HookForm form;
+    form.takes = false;
+    const std::string page = c.page;
+    TControl* cover = page == "not opaque" ? static_cast<TControl*>(new TPanel) : new TMemo;
+    cover->SetParent(&form);
+    cover->SetBounds(0, 0, page == "smaller than the window" ? 150 : 200, 100);
+    cover->SetVisible(page != "hidden");
+
+    EXPECT_EQ(form.KeyDown(TKey::Tab), !c.covers);
+    EXPECT_EQ(form.Focused(), c.covers ? nullptr : form.button);
+
+    form.SetFocused(form.button);
+    EXPECT_EQ(form.KeyDown(TKey::Space), !c.covers);
+    EXPECT_EQ(form.clicks, c.covers ? 0 : 1);
+    form.SetFocused(form.bar);
+    EXPECT_EQ(form.KeyDown(TKey::Right), !c.covers);
+    EXPECT_FLOAT_EQ(form.bar->Value(), c.covers ? 2 : 3);
+    EXPECT_EQ(form.Focused(), form.bar);
+    EXPECT_EQ(form.heard, c.covers ? (std::vector<std::string>{"down Space", "down Right"})
+                                   : std::vector<std::string>{});
+  }
+}
+
 // The release of a key a control took still reaches the form: it cannot tell what the form
 // made of an earlier press of the same key.
 TEST(FormKeys, EveryReleaseReachesTheFormWhoeverTookThePress) {

@@ -2,11 +2,15 @@
 // to the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/game_harness.h"
+#include "support/recording_output.h"
 
 using namespace core;
 using namespace platform;
 using testing_support::GameHarness;
+using testing_support::RecordingOutput;
 
 namespace {
 
@@ -123,6 +127,114 @@ TEST(GameStates, AideDuringAMatchFreezesThePuckUntilTheMenuHidesIt) {
   h.Steps(1);
   EXPECT_FALSE(f.palet->Visible());
   EXPECT_EQ(f.lblScore->Text, " 0 : 0");  // the label keeps the last score
+}
+
+// The help page covers the panel from the keys and the pad as from the pointer: Enter, Space and
+// the pad's A, B and Back close it as a click on it does, silently; nothing else reaches the
+// controls behind it, wherever the focus was left.
+TEST(GameStates, OnTheHelpPageTheKeysAndThePadReachOnlyThePage) {
+  struct Case {
+    const char* name;
+    const char* focus;  // "Jouer", "Aide", "bar" or "none"
+    std::function<void(TfPrincipale&)> input;
+    GameState to;
+  };
+  auto keys = [](std::vector<TKey> keys) {
+    return [keys](TfPrincipale& f) {
+      for (TKey key : keys) {
+        f.KeyDown(key);
+        f.KeyUp(key);
+      }
+    };
+  };
+  auto pad = [](TGamepadButton button) {
+    return [button](TfPrincipale& f) {
+      f.GamepadButtonDown(button);
+      f.GamepadButtonUp(button);
+    };
+  };
+  using K = TKey;
+  using B = TGamepadButton;
+  using enum GameState;
+  // clang-format off
+  const Case cases[] = {
+      {"Tab Tab Space",         "none",  keys({K::Tab, K::Tab, K::Space}), Menu},
+      {"Tab Tab Enter",         "Aide",  keys({K::Tab, K::Tab, K::Enter}), Menu},
+      {"Tab Tab",               "none",  keys({K::Tab, K::Tab}),           Aide},
+      {"Space, Jouer focused",  "Jouer", keys({K::Space}),                 Menu},
+      {"Enter, Aide focused",   "Aide",  keys({K::Enter}),                 Menu},
+      {"Enter, the bar",        "bar",   keys({K::Enter}),                 Menu},
+      {"Right, the bar",        "bar",   keys({K::Right, K::Right}),       Aide},
+      {"Left, the bar",         "bar",   keys({K::Left}),                  Aide},
+      {"Home and End, the bar", "bar",   keys({K::Home, K::End}),          Aide},
+      {"Tab Right",             "none",  keys({K::Tab, K::Right}),         Aide},
+      {"D and Up",              "none",  keys({K::D, K::Up}),              Aide},
+      {"pad A",                 "none",  pad(B::A),                        Menu},
+      {"pad B",                 "none",  pad(B::B),                        Menu},
+      {"pad Back",              "none",  pad(B::Back),                     Menu},
+      {"pad Y",                 "none",  pad(B::Y),                        Aide},
+      {"pad Start",             "Jouer", pad(B::Start),                    Aide},
+      {"pad shoulders",         "none",  [](TfPrincipale& f) {
+         f.GamepadButtonDown(B::RightShoulder); f.GamepadButtonDown(B::LeftShoulder);
+         f.GamepadButtonDown(B::RightShoulder); }, Aide},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameHarness h;
+    TfPrincipale& f = h.F();
+    RecordingOutput out;
+    f.SetSoundOutput(&out);
+    ToFirstTick(h);
+    h.PressAide();
+    h.Steps(20);
+    ASSERT_TRUE(f.memAide->Visible());
+    const std::string focus = c.focus;
+    f.SetFocused(focus == "Jouer"  ? f.btnJouer
+                 : focus == "Aide" ? f.btnAide
+                 : focus == "bar"  ? static_cast<TControl*>(f.tbDifficulte)
+                                   : nullptr);
+    f.lblScore->SetText("before");
+    out.played.clear();
+    c.input(f);
+    EXPECT_EQ(f.jeu, c.to);
+    EXPECT_FLOAT_EQ(f.tbDifficulte->Value(), 2);
+    EXPECT_FLOAT_EQ(f.tempsReactionIA, 0.3f);
+    EXPECT_EQ(f.lblScore->Text, "before");  // no match was started
+    EXPECT_TRUE(out.played.empty()) << out.played.size() << " sounds";
+  }
+}
+
+// The page comes and goes at the main loop's tick. Closed, it still covers the panel until the
+// tick takes it away, and what reaches it is one more click on it: no "Aide" pressed behind it,
+// no match started.
+TEST(GameStates, AHelpPageClosedButNotYetGoneStillCoversThePanel) {
+  GameHarness h;
+  TfPrincipale& f = h.F();
+  RecordingOutput out;
+  f.SetSoundOutput(&out);
+  ToFirstTick(h);
+  h.PressAide();
+  h.Steps(20);
+  f.GamepadButtonDown(TGamepadButton::A);
+  f.GamepadButtonUp(TGamepadButton::A);
+  ASSERT_EQ(f.jeu, GameState::Menu);
+  ASSERT_TRUE(f.memAide->Visible());
+  out.played.clear();
+  f.GamepadButtonDown(TGamepadButton::Y);
+  EXPECT_EQ(f.jeu, GameState::Menu);
+  EXPECT_TRUE(out.played.empty());
+  f.SetFocused(f.btnJouer);
+  f.KeyDown(TKey::Space);
+  EXPECT_EQ(f.jeu, GameState::Menu);
+  EXPECT_TRUE(out.played.empty());
+  ASSERT_GT(h.StepsToNextTick(), 0);
+  EXPECT_FALSE(f.memAide->Visible());
+  // Gone, the panel is reached again.
+  f.GamepadButtonUp(TGamepadButton::Y);
+  f.GamepadButtonDown(TGamepadButton::Y);
+  EXPECT_EQ(f.jeu, GameState::Aide);
+  EXPECT_EQ(out.played.size(), 1u);
 }
 
 // Clicks on the table top, a cushion or the background lead to the menu only from an end state.

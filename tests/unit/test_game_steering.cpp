@@ -360,7 +360,7 @@ TEST(GameSteering, KeysAndTheDPadWinOverTheStick) {
 
 // The buttons do what a click does where the pointer can reach: "Jouer", "Aide", the help page
 // and the table under an end message; the shoulders step the bar as its arrow keys do. The help
-// page covers the panel.
+// page covers the panel; A, B and Back close it.
 TEST(GameSteering, PadButtonsStandForClicks) {
   struct Case {
     const char* name;
@@ -378,6 +378,8 @@ TEST(GameSteering, PadButtonsStandForClicks) {
       {"Y in the menu",         S::Menu,   B::Y,             S::Aide,   2},
       {"Back in play",          S::Partie, B::Back,          S::Aide,   2},
       {"A on the help page",    S::Aide,   B::A,             S::Menu,   2},
+      {"B on the help page",    S::Aide,   B::B,             S::Menu,   2},
+      {"Back on the help page", S::Aide,   B::Back,          S::Menu,   2},
       {"Y on the help page",    S::Aide,   B::Y,             S::Aide,   2},
       {"A on a lost match",     S::Perdu,  B::A,             S::Menu,   2},
       {"A on a won match",      S::Gagne,  B::A,             S::Menu,   2},
@@ -394,6 +396,7 @@ TEST(GameSteering, PadButtonsStandForClicks) {
     GameHarness h;
     TfPrincipale& f = h.F();
     f.jeu = c.from;
+    f.memAide->SetVisible(c.from == S::Aide);  // as the state's tick shows it
     f.lblScore->SetText("before");
     f.GamepadButtonDown(c.button);
     f.GamepadButtonUp(c.button);
