@@ -50,7 +50,7 @@ class SdlGamepads {
     std::int32_t instance = -1;  // SDL's joystick instance id
     unsigned buttons = 0;        // a bit per platform button held on this pad
     float axes[kAxes] = {};
-    std::uint64_t moved[kAxes] = {};  // when each axis last left rest or moved off it
+    std::uint64_t moved[kAxes] = {};  // the move count at each axis's last move off rest
   };
   Pad* Find(std::int32_t instance);
   void Plugged(int deviceIndex);
