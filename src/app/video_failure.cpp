@@ -14,6 +14,40 @@ constexpr const char* kNoGl33 =
 constexpr const char* kNoDisplay =
     "No display found: run the game from a desktop session (or set DISPLAY).";
 
+bool SameName(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&lower](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The display that is named but cannot be used is said by name, so that a wrong DISPLAY is easy
+// to tell from a missing desktop.
+std::string DisplayFailure(const std::string& display, const std::string& waylandDisplay,
+                           bool waylandSilent) {
+  constexpr const char* kAdvice =
+      ": run the game from a desktop session or set DISPLAY to a running one.";
+  if (waylandSilent && !waylandDisplay.empty()) {
+    // What was tried, each by name: the compositor that gave no answer, the X display after it.
+    const std::string silent =
+        "Wayland display " + waylandDisplay + " does not answer as a compositor";
+    if (display.empty()) return "The " + silent + kAdvice;
+    return "The display " + display + " could not be opened and the " + silent + kAdvice;
+  }
+  std::string names;
+  for (const std::string* value : {&display, &waylandDisplay}) {
+    if (value->empty()) continue;
+    if (!names.empty()) names += " or ";
+    names += *value;
+  }
+  if (names.empty()) return kNoDisplay;
+  return "The display " + names + " could not be opened" + kAdvice;
+}
+
+}  // namespace
+
 std::vector<std::string_view> DriverNames(std::string_view drivers) {
   std::vector<std::string_view> names;
   while (!drivers.empty()) {
@@ -26,31 +60,9 @@ std::vector<std::string_view> DriverNames(std::string_view drivers) {
   return names;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&lower](char x, char y) { return lower(x) == lower(y); });
+std::string WaylandDisplayName(const VideoRequest& request) {
+  return request.waylandDisplay.empty() ? "wayland-0" : request.waylandDisplay;
 }
-
-// The display that is named but cannot be used is said by name, so that a wrong DISPLAY is easy
-// to tell from a missing desktop.
-std::string DisplayFailure(const std::string& display, const std::string& waylandDisplay) {
-  std::string names;
-  for (const std::string* value : {&display, &waylandDisplay}) {
-    if (value->empty()) continue;
-    if (!names.empty()) names += " or ";
-    names += *value;
-  }
-  if (names.empty()) return kNoDisplay;
-  return "The display " + names +
-         " could not be opened: run the game from a desktop session or set DISPLAY to a running "
-         "one.";
-}
-
-}  // namespace
 
 bool DriverRequested(std::string_view drivers, std::string_view driver) {
   const std::vector<std::string_view> names = DriverNames(drivers);
@@ -60,7 +72,8 @@ bool DriverRequested(std::string_view drivers, std::string_view driver) {
 
 std::string VideoFailure(const VideoRequest& request, std::span<const std::string> available) {
   const std::vector<std::string_view> names = DriverNames(request.drivers);
-  if (names.empty()) return DisplayFailure(request.display, request.waylandDisplay);
+  if (names.empty())
+    return DisplayFailure(request.display, request.waylandDisplay, request.waylandSilent);
 
   std::vector<std::string_view> known;
   for (std::string_view name : names) {
@@ -78,8 +91,12 @@ std::string VideoFailure(const VideoRequest& request, std::span<const std::strin
   // X11 starts exactly when its display opens: its failure is the display's.
   if (std::all_of(known.begin(), known.end(),
                   [](std::string_view n) { return SameName(n, "x11"); }))
-    return DisplayFailure(request.display, "");
-  std::string text = "The video driver " + asked + " named by SDL_VIDEODRIVER could not start: ";
+    return DisplayFailure(request.display, "", false);
+  std::string text = "The video driver " + asked + " named by SDL_VIDEODRIVER could not start";
+  if (request.waylandSilent && DriverRequested(request.drivers, "wayland"))
+    text += ", as the Wayland display " + WaylandDisplayName(request) +
+            " does not answer as a compositor";
+  text += ": ";
   if (!request.display.empty())
     return text + "unset SDL_VIDEODRIVER to play on the display " + request.display + ".";
   return text + "unset SDL_VIDEODRIVER, or run the game from a desktop session.";

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -14,7 +15,15 @@ struct VideoRequest {
   std::string drivers;         // SDL_VIDEODRIVER: one name, or several separated by commas
   std::string display;         // DISPLAY
   std::string waylandDisplay;  // WAYLAND_DISPLAY
+  // The Wayland display did not answer the game's own query as a compositor and was passed over.
+  bool waylandSilent = false;
 };
+
+// The drivers SDL_VIDEODRIVER's value lists, in order (empty names left out).
+std::vector<std::string_view> DriverNames(std::string_view drivers);
+
+// The Wayland display libwayland connects to: WAYLAND_DISPLAY, wayland-0 when it is unset.
+std::string WaylandDisplayName(const VideoRequest& request);
 
 // Whether `drivers` (SDL_VIDEODRIVER's value) names `driver`, compared as SDL compares them
 // (case aside).

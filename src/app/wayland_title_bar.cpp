@@ -1,12 +1,9 @@
-// Asking the compositor for its decoration protocol, and looking for libdecor's plugins.
+// The compositor's decorations and libdecor's plugins, judged for the video plan.
 #include "app/wayland_title_bar.h"
 
-#if defined(RINKADO_WAYLAND_CLIENT)
-#include <wayland-client.h>
-#endif
+#include <dlfcn.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -14,51 +11,44 @@ namespace app {
 
 namespace {
 
-#if defined(RINKADO_WAYLAND_CLIENT)
+// Long enough for a busy compositor's first answer (weston answers within a few milliseconds),
+// short enough that a hung one delays the fallback to X11 by no more than a blink.
+constexpr int kProbeMilliseconds = 500;
 
-void OnGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-  if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) *static_cast<bool*>(data) = true;
+// The plugin API libdecor's plugins-1 folder holds; the description's first field says it.
+constexpr int kPluginApiVersion = 1;
+
+// Whether the shared object at `path` is a libdecor plugin: it loads with all its symbols
+// resolved, as libdecor loads it, and describes itself as one.
+bool LoadsAsPlugin(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return false;
+  const auto* description = static_cast<const int*>(dlsym(handle, "libdecor_plugin_description"));
+  const bool plugin = description && *description == kPluginApiVersion;
+  dlclose(handle);
+  return plugin;
 }
-
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
-constexpr wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
-
-// Whether the compositor offers to draw title bars; false also when it cannot be asked.
-bool CompositorDrawsTitleBars(bool& answered) {
-  answered = false;
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) return false;
-  bool offered = false;
-  wl_registry* registry = wl_display_get_registry(display);
-  if (registry) {
-    wl_registry_add_listener(registry, &kRegistryListener, &offered);
-    answered = wl_display_roundtrip(display) >= 0;
-    wl_registry_destroy(registry);
-  }
-  wl_display_disconnect(display);
-  return offered;
-}
-
-#else
-
-bool CompositorDrawsTitleBars(bool& answered) {
-  answered = false;
-  return false;
-}
-
-#endif
 
 }  // namespace
 
-bool DecorationPluginIn(const std::string& folder) {
+PluginSearch DecorationPluginsIn(const std::string& folder) {
   namespace fs = std::filesystem;
+  PluginSearch search;
+  search.folder = folder;
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  fs::directory_iterator it(folder, error), end;
+  for (; !error && it != end; it.increment(error)) {
     const fs::path& path = it->path();
-    if (path.extension() == ".so" && it->is_regular_file(error)) return true;
+    std::error_code typeError;
+    if (path.extension() == ".so" && it->is_regular_file(typeError) && LoadsAsPlugin(path)) {
+      search.found = true;
+      return search;
+    }
   }
-  return false;
+  // A folder that is not there holds no plugin; one that is there but cannot be read is not a
+  // plugin to install.
+  if (error && error != std::errc::no_such_file_or_directory) search.unreadable = error.message();
+  return search;
 }
 
 std::string DecorationPluginFolder() {
@@ -66,12 +56,41 @@ std::string DecorationPluginFolder() {
   return forced && *forced ? forced : RINKADO_LIBDECOR_PLUGIN_DIR;
 }
 
-bool WaylandTitleBarMissing() {
-  // The usual case costs a look at one folder; the compositor is asked only without a plugin.
-  if (DecorationPluginIn(DecorationPluginFolder())) return false;
-  bool answered = false;
-  const bool drawn = CompositorDrawsTitleBars(answered);
-  return answered && !drawn;
+WaylandOffer OfferFrom(const WaylandProbe& probe, const std::function<PluginSearch()>& plugins) {
+  using Reply = WaylandProbe::Reply;
+  WaylandOffer offer;
+  switch (probe.reply) {
+    case Reply::kNobody:
+      return offer;
+    case Reply::kNoAnswer:
+      offer.reply = WaylandOffer::Reply::kSilent;
+      return offer;
+    case Reply::kNotAsked:
+      // SDL's to find out: nothing is known of the title bar either.
+      offer.reply = WaylandOffer::Reply::kCompositor;
+      return offer;
+    case Reply::kAnswered:
+      break;
+  }
+  // A Wayland server that makes no surfaces is no compositor for a game.
+  if (!probe.compositor) {
+    offer.reply = WaylandOffer::Reply::kSilent;
+    return offer;
+  }
+  offer.reply = WaylandOffer::Reply::kCompositor;
+  if (probe.decorations || !plugins) return offer;
+  const PluginSearch search = plugins();
+  offer.titleBarMissing = !search.found;
+  if (!search.found && !search.unreadable.empty()) {
+    offer.pluginFolder = search.folder;
+    offer.pluginsUnreadable = search.unreadable;
+  }
+  return offer;
+}
+
+WaylandOffer AskWayland() {
+  return OfferFrom(ProbeWayland(kProbeMilliseconds),
+                   [] { return DecorationPluginsIn(DecorationPluginFolder()); });
 }
 
 }  // namespace app

@@ -34,11 +34,14 @@ VideoRequest AskedFor() {
   return {Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")};
 }
 
-// The sentence for SDL's video not starting, from what the environment asked for.
-std::string VideoFailureText() {
+// The sentence for SDL's video not starting, from what the environment asked for and whether
+// the Wayland display was passed over for not answering.
+std::string VideoFailureText(bool waylandSilent = false) {
   std::vector<std::string> drivers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
-  return VideoFailure(AskedFor(), drivers);
+  VideoRequest request = AskedFor();
+  request.waylandSilent = waylandSilent;
+  return VideoFailure(request, drivers);
 }
 
 void SetContextAttributes() {
@@ -81,7 +84,11 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
     // The drivers tried on the way (a display that does not answer, a GL driver that does not
     // load) print their own lines; the sentence set below says what failed.
     QuietStderr quiet;
-    const VideoPlan plan = PlanVideo(AskedFor(), WaylandTitleBarMissing);
+    const VideoPlan plan = PlanVideo(AskedFor(), AskWayland);
+    if (plan.nothingToTry) {
+      SetError(error, VideoFailureText(plan.waylandSilent));
+      return false;
+    }
     // Each driver in turn, quietly; when none opens, a missing GL says more than a display
     // that was only a fallback.
     std::string displayError, glError;
@@ -95,20 +102,26 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
       }
     }
     if (!opened) {
+      if (glError.empty() && plan.waylandSilent) displayError = VideoFailureText(true);
       SetError(error, glError.empty() ? displayError : glError);
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     notice = plan.NoticeFor(driver ? driver : "");
   }
-  if (!notice.empty()) std::fprintf(stderr, "rinkado: %s\n", notice.c_str());
+  // The notice may name folders and displays from the environment: shown escaped.
+  if (!notice.empty()) std::fprintf(stderr, "rinkado: %s\n", VisibleText(notice).c_str());
   return true;
 }
 
 bool Window::OpenOn(const char* driver, const std::string& title, int width, int height,
                     bool resizable, std::string& displayError, std::string& glError) {
-  // Unset, SDL reads SDL_VIDEODRIVER itself.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  // Unset, SDL reads SDL_VIDEODRIVER itself; a driver of the plan overrides it, which may name
+  // a compositor the plan passed over.
+  if (driver)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   BeginX11Watch();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     EndX11Watch();

@@ -4,7 +4,7 @@
 # output's scale, under a title bar of its own. At each scale "Jouer" starts play, the paddle
 # follows a drag and glides back, F11 goes fullscreen and back, and the title bar's close button
 # ends the game with code 0. A WAYLAND_DISPLAY with no compositor behind it, or no libdecor plugin
-# to draw the title bar, leaves it on X11.
+# to draw the title bar (a file that is not one does not count), leaves it on X11.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/wayland.sh"
 source "$(dirname "$0")/text_edges.sh"
@@ -188,10 +188,24 @@ done
 
 # --- No title bar to be had: without libdecor's plugin the game keeps to X11 and says why ---------
 start_weston 1
-mkdir "${E2E_WORK}/no-plugins"
-start_on_x "no libdecor plugin" LIBDECOR_PLUGIN_DIR="${E2E_WORK}/no-plugins"
-! toplevel_of_game || fail "no libdecor plugin: the game also opened a window on weston"
-grep -q "libdecor-0-plugin-1-cairo" "${E2E_WORK}/game.log" ||
-  fail "no libdecor plugin: the game did not name the package that draws title bars"
-note "no libdecor plugin: on the X server, saying: $(head -n 1 "${E2E_WORK}/game.log")"
+# What only looks like a plugin does not count: a file named like one, a library of another kind.
+mkdir "${E2E_WORK}/no-plugins" "${E2E_WORK}/fake-plugins"
+echo "not a plugin" >"${E2E_WORK}/fake-plugins/libdecor-cairo.so"
+cp "$(ldd "${GAME_EXE}" | awk '$1 ~ /^libm\.so/ { print $3 }')" "${E2E_WORK}/fake-plugins/libdecor-fake.so"
+for folder in no-plugins fake-plugins; do
+  start_on_x "${folder}" LIBDECOR_PLUGIN_DIR="${E2E_WORK}/${folder}"
+  ! toplevel_of_game || fail "${folder}: the game also opened a window on weston"
+  grep -q "libdecor-0-plugin-1-cairo" "${E2E_WORK}/game.log" ||
+    fail "${folder}: the game did not name the package that draws title bars"
+  note "${folder}: on the X server, saying: $(head -n 1 "${E2E_WORK}/game.log")"
+  stop_process "${GAME_PID}"
+  GAME_PID=""
+done
+# A plugin folder that cannot be read (here a file in its place, which refuses root too) is no
+# plugin to install: the game says what it found.
+start_on_x "unreadable plugin folder" LIBDECOR_PLUGIN_DIR="${E2E_WORK}/fake-plugins/libdecor-cairo.so"
+said="$(cat "${E2E_WORK}/game.log")"
+[[ "${said}" == "rinkado: libdecor's plugin folder ${E2E_WORK}/fake-plugins/libdecor-cairo.so cannot be read (Not a directory), so a Wayland window would have no title bar here and the game plays through X11 instead." ]] ||
+  fail "unreadable plugin folder: the game said '${said}'"
+note "unreadable plugin folder: on the X server, saying so"
 pass

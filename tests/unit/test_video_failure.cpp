@@ -1,5 +1,6 @@
 // The sentence for a video start-up that failed names what actually failed: the display that
-// would not open, or the video driver SDL_VIDEODRIVER asked for, unknown or unable to start.
+// would not open, the compositor that did not answer, or the video driver SDL_VIDEODRIVER asked
+// for, unknown or unable to start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,45 @@ TEST(VideoFailure, BlamesTheDisplayOnlyWhenTheDriverCouldHaveOpenedIt) {
        {"bogus,Wayland", ":7", ""},
        "The video driver 'bogus,Wayland' named by SDL_VIDEODRIVER could not start: unset "
        "SDL_VIDEODRIVER to play on the display :7."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(app::VideoFailure(c.request, kDrivers), c.sentence);
+  }
+}
+
+// A Wayland display that was passed over for not answering is named as that, beside the X display
+// that was tried after it; a player's SDL_VIDEODRIVER=wayland is told why it could not start.
+TEST(VideoFailure, ASilentCompositorIsNamedAsWhatWasTried) {
+  struct Case {
+    const char* name;
+    app::VideoRequest request;  // SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY, passed over
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {"silent, no X display",
+       {"", "", "wayland-1", true},
+       "The Wayland display wayland-1 does not answer as a compositor: run the game from a "
+       "desktop session or set DISPLAY to a running one."},
+      {"silent, and the X display failed",
+       {"", ":7", "/tmp/.X11-unix/X0", true},
+       "The display :7 could not be opened and the Wayland display /tmp/.X11-unix/X0 does not "
+       "answer as a compositor: run the game from a desktop session or set DISPLAY to a running "
+       "one."},
+      {"the player's Wayland, silent",
+       {"wayland", ":7", "wayland-1", true},
+       "The video driver 'wayland' named by SDL_VIDEODRIVER could not start, as the Wayland "
+       "display wayland-1 does not answer as a compositor: unset SDL_VIDEODRIVER to play on the "
+       "display :7."},
+      {"the player's Wayland, silent at libwayland's default",
+       {"wayland", "", "", true},
+       "The video driver 'wayland' named by SDL_VIDEODRIVER could not start, as the Wayland "
+       "display wayland-0 does not answer as a compositor: unset SDL_VIDEODRIVER, or run the game "
+       "from a desktop session."},
+      {"the player's X11 fails: the compositor is not its business",
+       {"x11", ":7", "wayland-1", true},
+       "The display :7 could not be opened: run the game from a desktop session or set DISPLAY "
+       "to a running one."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
