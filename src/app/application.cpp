@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "app/assets.h"
+#include "app/standard_streams.h"
+#include "app/wayland_display_lost.h"
 #include "app/window_keys.h"
 #include "app/x11_watch.h"
 #include "platform/animation.h"
@@ -304,6 +306,12 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     }
   }
   form.SetSoundOutput(nullptr);
+  // SDL says a lost compositor with the same SDL_QUIT as a quit that was asked for.
+  if (WaylandDisplayLost(window_.Handle())) {
+    std::fprintf(stderr, "rinkado: %s\n", VisibleText(WaylandDisplayLostText()).c_str());
+    exitCode_ = 1;
+    return exitCode_;
+  }
   exitCode_ = 0;
   return exitCode_;
 }
