@@ -25,7 +25,9 @@ bool LoadsAsPlugin(const std::string& path) {
   if (!handle) return false;
   const auto* description = static_cast<const int*>(dlsym(handle, "libdecor_plugin_description"));
   const bool plugin = description && *description == kPluginApiVersion;
-  dlclose(handle);
+  // A plugin stays loaded: libdecor opens the same file moments later, and then finds it there
+  // instead of loading it and its drawing libraries a second time (5 to 10 ms).
+  if (!plugin) dlclose(handle);
   return plugin;
 }
 

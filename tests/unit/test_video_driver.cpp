@@ -257,22 +257,25 @@ TEST(VideoDriver, DecorationPluginFolder) {
        true},
       {"a folder named like a plugin", {"fake.so/"}, false},
   };
+  int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(root);
+    // A folder of its own each time: a plugin found stays loaded, and the loader would hand it
+    // back for a later file at the same path.
+    const fs::path folder = root / std::to_string(++number);
     for (const std::string& file : c.files) {
       const std::size_t copy = file.find('=');
       if (file.back() == '/') {
-        fs::create_directories(root / file);
+        fs::create_directories(folder / file);
       } else if (copy != std::string::npos) {
-        fs::create_directories(root);
-        fs::copy_file(file.substr(copy + 1), root / file.substr(0, copy));
+        fs::create_directories(folder);
+        fs::copy_file(file.substr(copy + 1), folder / file.substr(0, copy));
       } else {
-        fs::create_directories(root);
-        std::ofstream(root / file) << "x";
+        fs::create_directories(folder);
+        std::ofstream(folder / file) << "x";
       }
     }
-    const app::PluginSearch search = app::DecorationPluginsIn(root.string());
+    const app::PluginSearch search = app::DecorationPluginsIn(folder.string());
     EXPECT_EQ(search.found, c.found);
     EXPECT_EQ(search.unreadable, "");
   }
