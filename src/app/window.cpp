@@ -13,6 +13,7 @@
 #include "app/video_driver.h"
 #include "app/video_failure.h"
 #include "app/wayland_title_bar.h"
+#include "app/x11_fullscreen.h"
 #include "app/x11_watch.h"
 #include "platform/material.h"
 #include "render/gl_info.h"
@@ -179,6 +180,7 @@ void Window::Close() {
   }
   EndX11Watch();
   scale_ = PointScale();
+  ownFullscreen_ = false;
 }
 
 bool Window::Hidden() const {
@@ -221,6 +223,9 @@ void Window::SetMinimumSize(int width, int height) {
 
 bool Window::SetFullscreen(bool on, std::string* error) {
   if (!window_) return false;
+  // SDL would report the screen's size for a window that never gets it.
+  if (ownFullscreen_ || (on && !Fullscreen() && !WindowManagerTakesFullscreen(window_)))
+    return SetOwnFullscreen(on, error);
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     SetError(error, std::string("The window could not ") + (on ? "enter" : "leave") +
                         " fullscreen: " + SDL_GetError() + ".");
@@ -229,8 +234,34 @@ bool Window::SetFullscreen(bool on, std::string* error) {
   return true;
 }
 
+bool Window::SetOwnFullscreen(bool on, std::string* error) {
+  if (on == ownFullscreen_) return true;
+  if (on) {
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+      SetError(error,
+               std::string("The window could not enter fullscreen: ") + SDL_GetError() + ".");
+      return false;
+    }
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    // With nobody to redirect them, the server grants both at once; the size reaches the form
+    // through the resize events of the real change.
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+  ownFullscreen_ = on;
+  return true;
+}
+
 bool Window::Fullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return window_ &&
+         (ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
 }
 
 void Window::SetIcon(const core::TBitmap& icon) {

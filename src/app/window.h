@@ -49,7 +49,9 @@ class Window {
   bool Focused() const;
 
   // Desktop fullscreen (the screen's size, no mode change); the client area changes as on any
-  // resize. False and *error when the system refuses.
+  // resize. Where no window manager takes the window to fullscreen (a bare X server), the window
+  // covers the screen itself and goes back to where it was. False and *error when the system
+  // refuses.
   bool SetFullscreen(bool on, std::string* error = nullptr);
   bool Fullscreen() const;
   // The image the system shows for the window (task bar, switcher); RGBA8, rows top first.
@@ -64,10 +66,16 @@ class Window {
   bool OpenOn(const char* driver, const std::string& title, int width, int height, bool resizable,
               std::string& displayError, std::string& glError);
 
+  // Fullscreen without a window manager: the window moved and sized to cover its display.
+  bool SetOwnFullscreen(bool on, std::string* error);
+
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool sdlStarted_ = false;
   PointScale scale_;
+  bool ownFullscreen_ = false;
+  // Where the window was before it covered the screen itself, in pixels.
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 }  // namespace app
