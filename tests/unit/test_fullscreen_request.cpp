@@ -11,13 +11,16 @@ namespace {
 
 using app::FullscreenRequest;
 
-// A window that takes whatever mode it is given, and a loop that turns every 10 ms.
+// A window that takes whatever mode it is given, and a loop that turns every 10 ms. Its window
+// manager can also take it out of fullscreen by itself (its own key or menu), which the game
+// sees only as the window's mode changing underneath.
 struct Outcome {
   bool fullscreen = false;
   std::vector<double> changes;  // when the window was told to change
 };
 
-// Presses ('F' for F11, 'E' for Escape) `gap` seconds apart from t = 0, then a second of turns.
+// Presses ('F' for F11, 'E' for Escape, 'W' for the window manager leaving fullscreen) `gap`
+// seconds apart from t = 0, then a second of turns.
 Outcome Press(const std::string& keys, double gap, bool startFullscreen) {
   FullscreenRequest request;
   Outcome run;
@@ -27,7 +30,9 @@ Outcome Press(const std::string& keys, double gap, bool startFullscreen) {
   for (int turn = 0; turn * 0.01 < end; ++turn) {
     const double now = turn * 0.01;
     while (next < keys.size() && static_cast<double>(next) * gap <= now) {
-      if (keys[next] == 'F')
+      if (keys[next] == 'W')
+        run.fullscreen = false;
+      else if (keys[next] == 'F')
         request.Toggle(run.fullscreen);
       else if (request.Wanted(run.fullscreen))
         request.Want(false);
@@ -83,6 +88,29 @@ TEST(FullscreenRequest, ALonePressChangesTheWindowAtOnce) {
   const Outcome run = Press("F", 0.01, false);
   ASSERT_EQ(run.changes.size(), 1u);
   EXPECT_EQ(run.changes[0], 0.0);
+}
+
+// A wish that has been handed to the window is spent: the window's own mode is the truth after
+// it, so a fullscreen the window manager left is not forced back, and F11 then asks for
+// fullscreen again rather than for the mode the window already has.
+TEST(FullscreenRequest, AFullscreenLeftThroughTheWindowManagerIsNotForcedBack) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool expected;
+    std::size_t changes;
+  };
+  const Case cases[] = {
+      {"F11, then the window manager leaves fullscreen", "FW", false, 1},
+      {"the window manager leaves, then F11", "FWF", true, 2},
+      {"the window manager leaves, then Escape", "FWE", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = Press(c.keys, 0.5, false);
+    EXPECT_EQ(run.fullscreen, c.expected);
+    EXPECT_EQ(run.changes.size(), c.changes);
+  }
 }
 
 }  // namespace
