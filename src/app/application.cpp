@@ -200,6 +200,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
     case SDL_SYSWMEVENT:
       // Destroyed by another client: the same end as closing it.
       if (IsX11WindowDestroyed(e)) quit = true;
+      window_.FollowSystemEvent(e);
       break;
     default:
       break;

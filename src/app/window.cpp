@@ -181,6 +181,7 @@ void Window::Close() {
   EndX11Watch();
   scale_ = PointScale();
   ownFullscreen_ = false;
+  managerFullscreenSeen_ = false;
 }
 
 bool Window::Hidden() const {
@@ -226,6 +227,7 @@ bool Window::SetFullscreen(bool on, std::string* error) {
   // SDL would report the screen's size for a window that never gets it.
   if (ownFullscreen_ || (on && !Fullscreen() && !WindowManagerTakesFullscreen(window_)))
     return SetOwnFullscreen(on, error);
+  managerFullscreenSeen_ = false;
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     SetError(error, std::string("The window could not ") + (on ? "enter" : "leave") +
                         " fullscreen: " + SDL_GetError() + ".");
@@ -262,6 +264,18 @@ bool Window::SetOwnFullscreen(bool on, std::string* error) {
 bool Window::Fullscreen() const {
   return window_ &&
          (ownFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
+}
+
+void Window::FollowSystemEvent(const SDL_Event& event) {
+  bool fullscreen = false;
+  if (!window_ || ownFullscreen_ || !IsX11StateChange(event, window_, &fullscreen)) return;
+  if (fullscreen) {
+    managerFullscreenSeen_ = true;
+  } else if (managerFullscreenSeen_ &&
+             (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    managerFullscreenSeen_ = false;
+    SDL_SetWindowFullscreen(window_, 0);
+  }
 }
 
 void Window::SetIcon(const core::TBitmap& icon) {

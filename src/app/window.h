@@ -9,6 +9,7 @@
 #include "app/point_scale.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace core {
 struct TBitmap;
@@ -54,6 +55,10 @@ class Window {
   // refuses.
   bool SetFullscreen(bool on, std::string* error = nullptr);
   bool Fullscreen() const;
+  // Follows the window manager's own changes to the window's state: a fullscreen it left by
+  // itself is left for SDL too, so that the game's mode is the window's and F11 asks for it
+  // again.
+  void FollowSystemEvent(const SDL_Event& event);
   // The image the system shows for the window (task bar, switcher); RGBA8, rows top first.
   void SetIcon(const core::TBitmap& icon);
 
@@ -74,6 +79,9 @@ class Window {
   bool sdlStarted_ = false;
   PointScale scale_;
   bool ownFullscreen_ = false;
+  // The window manager has shown the window in fullscreen since it was last asked for: only a
+  // state without it after that is the window manager leaving, not its answer still to come.
+  bool managerFullscreenSeen_ = false;
   // Where the window was before it covered the screen itself, in pixels.
   int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
 };

@@ -46,13 +46,16 @@ bool ListsAtom(Display* display, ::Window window, Atom property, Atom wanted) {
   return found;
 }
 
+bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return window && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
 }  // namespace
 
 bool WindowManagerTakesFullscreen(SDL_Window* window) {
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-    return true;
+  if (!X11Info(window, &info)) return true;
   Display* display = info.info.x11.display;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return true;
@@ -66,9 +69,28 @@ bool WindowManagerTakesFullscreen(SDL_Window* window) {
                    XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 
+bool IsX11StateChange(const SDL_Event& event, SDL_Window* window, bool* fullscreen) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  SDL_SysWMinfo info;
+  if (x.type != PropertyNotify || !X11Info(window, &info) ||
+      x.xproperty.window != info.info.x11.window)
+    return false;
+  Display* display = info.info.x11.display;
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  if (x.xproperty.atom != state) return false;
+  // The state now, not as the event found it: a change that has been overtaken says nothing.
+  *fullscreen = ListsAtom(display, info.info.x11.window, state,
+                          XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+  return true;
+}
+
 #else
 
 bool WindowManagerTakesFullscreen(SDL_Window*) { return true; }
+bool IsX11StateChange(const SDL_Event&, SDL_Window*, bool*) { return false; }
 
 #endif
 

@@ -5,6 +5,7 @@
 #pragma once
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace app {
 
@@ -12,5 +13,11 @@ namespace app {
 // state, and wherever the window is not an X11 one (SDL's other drivers take fullscreen
 // themselves).
 bool WindowManagerTakesFullscreen(SDL_Window* window);
+
+// Whether an event is the X server's word that the window's window-manager state changed, and
+// then (*fullscreen) whether that state holds the window in fullscreen now. SDL keeps its own
+// record of fullscreen, which a window manager leaving it by itself (its own key or menu) does
+// not change.
+bool IsX11StateChange(const SDL_Event& event, SDL_Window* window, bool* fullscreen);
 
 }  // namespace app
