@@ -35,7 +35,8 @@ double XftDpi(const char* resources) {
   if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
     char* end = nullptr;
     const double parsed = std::strtod(value.addr, &end);
-    if (end != value.addr && std::isfinite(parsed) && parsed > 0) dpi = parsed;
+    // Past a double's range strtod says infinity: a dpi larger than any, not a missing one.
+    if (end != value.addr && parsed > 0) dpi = parsed;
   }
   XrmDestroyDatabase(database);
   return dpi;
@@ -50,6 +51,15 @@ float DesktopScale(const char* resources, const char* gdkScale) {
   if (dpi <= 0) return 1;
   const double quarters = std::round(dpi / 96.0 * 4.0) / 4.0;
   return static_cast<float>(std::clamp(quarters, 1.0, static_cast<double>(kMaxScale)));
+}
+
+float ScaleThatFits(float scale, float width, float height, int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0 || !(width > 0) || !(height > 0)) return scale;
+  const double fit = std::min(usableWidth / static_cast<double>(width),
+                              usableHeight / static_cast<double>(height));
+  // Quarters, as the desktop's own scale comes: down, so that the window fits.
+  const double quarters = std::floor(fit * 4.0) / 4.0;
+  return static_cast<float>(std::max(1.0, std::min(static_cast<double>(scale), quarters)));
 }
 
 float X11DesktopScale() {

@@ -8,8 +8,14 @@ namespace app {
 
 // From the RESOURCE_MANAGER text and GDK_SCALE (either may be null). GDK_SCALE wins when it
 // is a whole number from 1; otherwise Xft.dpi / 96 to the nearest quarter. Never below 1, never
-// above 4 (a stray value must not open a window wider than any screen).
+// above 4, however large the value (a dpi past a double's range is the largest of all).
 float DesktopScale(const char* resources, const char* gdkScale);
+
+// The scale a window of width x height points opens at on a work area of usableWidth x
+// usableHeight pixels: `scale`, or the largest quarter below it at which the window fits, but
+// never below 1 (at 1 the window keeps its designed size, however small the screen). A work area
+// not known (not positive) leaves `scale` as it is.
+float ScaleThatFits(float scale, float width, float height, int usableWidth, int usableHeight);
 
 // The same for the X display named by DISPLAY, read over a short connection of its own; 1 when
 // there is none.

@@ -144,6 +144,12 @@ bool Window::OpenOn(const char* driver, const std::string& title, int width, int
   // X11 has no scale of its own: the game sizes and draws its window at the desktop's. Other
   // drivers measure windows in points already (Wayland) or have no desktop (offscreen).
   scale_ = PointScale(current && std::strcmp(current, "x11") == 0 ? X11DesktopScale() : 1.0f);
+  // Never larger than the work area of the screen it opens on (the first, for a window placed by
+  // the system): a window half off the screen cannot be played.
+  SDL_Rect usable{};
+  if (scale_.PixelsPerPoint() > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale_ = PointScale(ScaleThatFits(scale_.PixelsPerPoint(), static_cast<float>(width),
+                                      static_cast<float>(height), usable.w, usable.h));
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -2,11 +2,12 @@
 # On an X11 desktop at scale 2, said either by Xft.dpi 192 in the root window's resources or by
 # GDK_SCALE=2, the game opens at 690 x 1080 pixels with a minimum size of twice the panel's,
 # draws its text at that size (as sharp as at 96 dpi, not a smaller picture blown up), and a click
-# on "Jouer" where it is drawn starts play.
+# on "Jouer" where it is drawn starts play. A larger scale (GDK_SCALE=4, a dpi of 1e9 or past a
+# double's range) does the same on this 1080-line screen: 2 is the largest at which it fits.
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/text_edges.sh"
 e2e_init "${1:-}"
-start_xvfb 1920x1200x24
+start_xvfb 1920x1080x24
 
 size_of() {
   xdotool getwindowgeometry "${WIN}" | awk '/Geometry:/ {print $2}'
@@ -40,11 +41,14 @@ blown_up_width="$(text_edge_width "${blown_up}" $(doubled "${JOUER_LABEL[@]}"))"
   fail "the edge measure passes the 96-dpi picture blown up (${blown_up_width} against ${plain_width} pixels)"
 note "text edges at 96 dpi ${plain_width} pixels wide, blown up 2x ${blown_up_width}"
 
-# --- At scale 2, each way a desktop says it -------------------------------------------------------
+# --- At scale 2, each way a desktop says it, and past it ------------------------------------------
 # how the scale is said | the X resources on the root window (empty: none) | the environment
 CASES=(
   $'Xft.dpi 192|Xft.dpi:\t192|'
   "GDK_SCALE=2||GDK_SCALE=2"
+  "GDK_SCALE=4||GDK_SCALE=4"
+  $'Xft.dpi 1e9|Xft.dpi:\t1e9|'
+  $'Xft.dpi 1e999|Xft.dpi:\t1e999|'
 )
 for entry in "${CASES[@]}"; do
   IFS='|' read -r label resources environment <<<"${entry}"

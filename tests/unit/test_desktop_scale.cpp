@@ -24,6 +24,9 @@ TEST(DesktopScale, FromResourcesAndGdkScale) {
       {"another program's dpi is not ours", "XTerm*dpi: 192\n", nullptr, 1},
       {"fewer than 96 dpi never shrinks", "Xft.dpi: 48\n", nullptr, 1},
       {"absurd dpi is capped", "Xft.dpi: 100000\n", nullptr, 4},
+      {"a dpi past a double's range is the largest", "Xft.dpi: 1e999\n", nullptr, 4},
+      {"an infinite dpi is the largest", "Xft.dpi: inf\n", nullptr, 4},
+      {"not a number at all", "Xft.dpi: nan\n", nullptr, 1},
       {"not a number", "Xft.dpi: large\n", nullptr, 1},
       {"negative", "Xft.dpi: -192\n", nullptr, 1},
       {"GDK_SCALE wins", "Xft.dpi: 96\n", "2", 2},
@@ -36,6 +39,40 @@ TEST(DesktopScale, FromResourcesAndGdkScale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FLOAT_EQ(app::DesktopScale(c.resources, c.gdkScale), c.scale);
+  }
+}
+
+// The game's window is 345 x 540 points.
+TEST(DesktopScale, NeverOpensTheWindowLargerThanTheWorkArea) {
+  struct Case {
+    const char* name;
+    float scale;
+    int usableWidth, usableHeight;
+    float expected;
+  };
+  const Case cases[] = {
+      {"scale 1 on a 1080-line screen", 1, 1920, 1080, 1},
+      {"scale 2 fits 1080 lines exactly", 2, 1920, 1080, 2},
+      {"scale 4 on 1080 lines: 2", 4, 1920, 1080, 2},
+      {"scale 4 above a 30-pixel panel: a quarter less", 4, 1920, 1050, 1.75f},
+      {"scale 2 on 1200 lines keeps its room", 2, 1920, 1200, 2},
+      {"scale 1.5 on 1080 lines", 1.5f, 1920, 1080, 1.5f},
+      {"scale 2 on a 1366 x 768 laptop", 2, 1366, 768, 1.25f},
+      {"scale 4 on a portrait 1080 x 1920: the width decides", 4, 1080, 1920, 3},
+      {"scale 2 on 800 x 600: no room for any", 2, 800, 600, 1},
+      {"scale 1 on a screen smaller than the window stays 1", 1, 640, 480, 1},
+      {"no work area known", 2, 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float scale = app::ScaleThatFits(c.scale, 345, 540, c.usableWidth, c.usableHeight);
+    EXPECT_FLOAT_EQ(scale, c.expected);
+    // The window's pixels, as it is opened with them, inside the work area once it has room.
+    const app::PointScale points(scale);
+    if (scale > 1 && c.usableWidth > 0) {
+      EXPECT_LE(points.ToPixels(345.0f), c.usableWidth);
+      EXPECT_LE(points.ToPixels(540.0f), c.usableHeight);
+    }
   }
 }
 
