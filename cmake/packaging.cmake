@@ -66,12 +66,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/rinkado/rinkado)
 # fontconfig opens by name, and libGL, which SDL opens for an X11 window (it brings the GLX
 # dispatch and Mesa's drivers; without it the game cannot draw at all). On Wayland SDL loads EGL
 # instead, and draws the window's title bar with libdecor's plugin where the compositor draws none
-# (without it the game says so and plays through X11): a desktop with Wayland has those, so they
-# are recommended. tests/package/test_minimal_root.sh proves Depends alone starts the game on X11.
+# (without it the game says so and plays through X11), and the pointer's hand from a cursor
+# theme (without one the pointer keeps its arrow): a desktop with Wayland has those, so they are
+# recommended. tests/package/test_minimal_root.sh proves Depends alone starts the game on X11.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "libgl1-mesa-dri, libegl1, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS libgl1-mesa-dri libegl1
+       "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1" "dmz-cursor-theme | adwaita-icon-theme")
 set(CPACK_STRIP_FILES ON)
 # The folders made for the package get their modes from the umask (the install rules' default
 # modes pass through it): they are set once all is in place, so that any umask packs the same.

@@ -15,9 +15,10 @@ BUILD_PACKAGES=(
   libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev libpng-dev
   libglu1-mesa-dev
 )
-# What the game loads at run time without linking it: the font it asks fontconfig for, and an
-# OpenGL driver for its window (libGL's GLX dispatch and Mesa's drivers; a desktop has them).
-RUN_PACKAGES=(fonts-dejavu-core libgl1 libglx-mesa0 libgl1-mesa-dri)
+# What the game loads at run time without linking it: the font it asks fontconfig for, an OpenGL
+# driver for its window (libGL's GLX dispatch and Mesa's drivers; a desktop has them), and a
+# cursor theme, from which SDL draws the pointer's hand on Wayland.
+RUN_PACKAGES=(fonts-dejavu-core libgl1 libglx-mesa0 libgl1-mesa-dri dmz-cursor-theme)
 # On Wayland: EGL for the window's context, and the plugin with which SDL draws the window's title
 # bar where the compositor draws none (weston, GNOME).
 WAYLAND_PACKAGES=(libegl1 libegl-mesa0 libdecor-0-plugin-1-cairo)

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <thread>
 
 #include "app/assets.h"
+#include "app/cursor_theme.h"
 #include "app/standard_streams.h"
 #include "app/wayland_display_lost.h"
 #include "app/window_keys.h"
@@ -49,6 +51,21 @@ bool WindowBuffersMayChange(int windowEvent) {
     default:
       return false;
   }
+}
+
+// A system cursor, or null where the desktop cannot draw it. SDL's Wayland driver draws these
+// from the cursor theme and shows one the theme lacks by reading through a null pointer (`name`
+// is SDL's name for it); a system without a theme has only the few cursors built into the
+// library, and no hand. X11 draws them without a theme.
+bool CursorsFromTheme() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) == "wayland";
+}
+
+SDL_Cursor* SystemCursor(SDL_SystemCursor id, std::string_view name) {
+  if (CursorsFromTheme() && !ThemeHasCursor(CursorThemeSearchFromEnvironment(), name))
+    return nullptr;
+  return SDL_CreateSystemCursor(id);
 }
 
 }  // namespace
@@ -107,8 +124,10 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   const std::string iconPath = FindWindowIcon(RINKADO_APP_ID);
   core::TBitmap icon;
   if (!iconPath.empty() && platform::LoadPngFile(iconPath, icon, nullptr)) window_.SetIcon(icon);
-  handCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  arrowCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  handCursor_ = SystemCursor(SDL_SYSTEM_CURSOR_HAND, "hand2");
+  arrowCursor_ = SystemCursor(SDL_SYSTEM_CURSOR_ARROW, "left_ptr");
+  // SDL's own cursor, shown as the pointer enters, is the theme's arrow: without one, none.
+  if (!arrowCursor_ && CursorsFromTheme()) SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
 

@@ -64,10 +64,11 @@ for package in libsdl2 libepoxy0 libpng16 libfreetype6 libfontconfig1 fonts-deja
 done
 # libGL, which SDL loads for an X11 window: no library scan names it.
 [[ ", ${depends}," =~ ,\ libgl1[\ ,] ]] || fail "the package does not depend on libgl1"
-# Loaded at run time, so no library scan finds them: the title bar on Wayland, EGL and Mesa.
+# Loaded at run time, so no library scan finds them: the title bar on Wayland, EGL and Mesa, and
+# a cursor theme.
 recommends="$(dpkg-deb -f "${deb}" Recommends)"
 note "Recommends: ${recommends}"
-for package in libdecor-0-plugin-1-cairo libegl1 libgl1-mesa-dri; do
+for package in libdecor-0-plugin-1-cairo libegl1 libgl1-mesa-dri dmz-cursor-theme; do
   [[ "${recommends}" == *"${package}"* ]] || fail "the package does not recommend ${package}"
 done
 
