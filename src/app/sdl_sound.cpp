@@ -12,6 +12,8 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace app {
 
@@ -29,62 +31,90 @@ struct SdlSound::Opening {
 
 namespace {
 
-// A device was left behind stuck: SDL's audio cannot start again in this process (starting it
-// quits the old driver first, which would wait on that device for good).
-std::atomic<bool> deviceLeftBehind{false};
+// Devices left behind in their threads, each counted until its thread ends after all: SDL's
+// audio cannot start again beside one (starting it quits the old driver first, which would wait
+// on that device for good).
+std::atomic<int> devicesLeftBehind{0};
 
 double Seconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A device's record that SDL's thread may read until the process ends (no thread could be
+// started to close the device): kept reachable, never freed.
+void KeepForGood(std::shared_ptr<void> record) {
+  static std::mutex mutex;
+  static auto* kept = new std::vector<std::shared_ptr<void>>;
+  const std::lock_guard lock(mutex);
+  kept->push_back(std::move(record));
+}
+
 }  // namespace
+
+SdlSound::System SdlSound::DefaultSystem() {
+  return {&SdlSound::OpenDefaultDevice,
+          [](std::function<void()> run) { return std::thread(std::move(run)); }};
+}
 
 SdlSound::~SdlSound() { Close(); }
 
-bool SdlSound::DeviceLeftBehind() { return deviceLeftBehind; }
+bool SdlSound::DeviceLeftBehind() { return devicesLeftBehind > 0; }
+
+std::uint32_t SdlSound::OpenDefaultDevice(void* callbackData, Device& opened) {
+  // SDL_AudioInit rather than SDL_InitSubSystem: SDL_Quit then leaves audio alone, and a device
+  // stuck in its thread cannot hold the window's closing (Close bounds its own wait).
+  if (SDL_AudioInit(nullptr) != 0) return 0;
+  SDL_AudioSpec want{}, got{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = kBlockFrames;
+  want.callback = &SdlSound::Callback;
+  want.userdata = callbackData;
+  // SDL converts format, rate and channels to whatever the device wants, so the mixer's format
+  // and the effects' rate are fixed; the block may change to the device's own period (the mixer
+  // takes any length), which then shows in Opened(). It opens paused. Without a thread for the
+  // device (a limit on processes) it does not open.
+  const std::uint32_t device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (!device) {
+    SDL_AudioQuit();
+    return 0;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  opened = {driver ? driver : "", got.freq, got.samples};
+  return device;
+}
 
 void SdlSound::BeginOpen() {
-  if (opening_ || deviceLeftBehind) return;
+  if (opening_ || DeviceLeftBehind()) return;
   // Sound backends (ALSA above all) print their own complaints on stderr when there is no card;
   // a missing device must pass without a word, so stderr points at /dev/null while the device
   // opens. The loop's thread owns the redirection and ends it (Poll) even if the open never does.
   quiet_.emplace();
   quietUntil_ = Seconds() + kQuietSeconds;
   opening_ = std::make_shared<Opening>();
-  opener_ = std::thread([opening = opening_] {
-    std::uint32_t device = 0;
-    Device opened;
-    // SDL_AudioInit rather than SDL_InitSubSystem: SDL_Quit then leaves audio alone, and a
-    // device stuck in its thread cannot hold the window's closing (Close bounds its own wait).
-    if (SDL_AudioInit(nullptr) == 0) {
-      SDL_AudioSpec want{}, got{};
-      want.freq = kRate;
-      want.format = AUDIO_F32SYS;
-      want.channels = 2;
-      want.samples = kBlockFrames;
-      want.callback = &SdlSound::Callback;
-      want.userdata = opening.get();
-      // SDL converts format, rate and channels to whatever the device wants, so the mixer's
-      // format and the effects' rate are fixed; the block may change to the device's own period
-      // (the mixer takes any length), which then shows in Opened(). It opens paused.
-      device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-      if (device) {
-        const char* driver = SDL_GetCurrentAudioDriver();
-        opened = {driver ? driver : "", got.freq, got.samples};
-      } else {
-        SDL_AudioQuit();
+  try {
+    opener_ = system_.startThread([opening = opening_, openDevice = system_.openDevice] {
+      Device opened;
+      std::uint32_t device = openDevice(opening.get(), opened);
+      bool late = false;
+      {
+        const std::lock_guard lock(opening->mutex);
+        if (opening->abandoned && device) SDL_CloseAudioDevice(device);
+        late = opening->abandoned;
+        opening->device = late ? 0 : device;
+        opening->opened = std::move(opened);
+        opening->finished = true;
       }
-    }
-    const std::lock_guard lock(opening->mutex);
-    if (opening->abandoned && device) {
-      SDL_CloseAudioDevice(device);
-      device = 0;
-    }
-    opening->device = device;
-    opening->opened = std::move(opened);
-    opening->finished = true;
-  });
+      if (late) --devicesLeftBehind;
+    });
+  } catch (const std::system_error&) {
+    // No thread to open it on: no sound, and nothing said (the game plays on in silence).
+    opening_.reset();
+    quiet_.reset();
+  }
 }
 
 SdlSound::State SdlSound::Poll() {
@@ -129,11 +159,11 @@ void SdlSound::Close() {
     std::unique_lock lock(opening->mutex);
     if (!opening->finished) {
       // Still opening after all this time: it may never return. Its thread closes a device
-      // that opens after all.
+      // that opens after all, and then no longer counts as left behind.
       opening->abandoned = true;
+      ++devicesLeftBehind;
       lock.unlock();
       opener_.detach();
-      deviceLeftBehind = true;
       return;
     }
   }
@@ -145,20 +175,31 @@ void SdlSound::Close() {
   opening->output = nullptr;
   SDL_UnlockAudioDevice(device);
   // Closing joins the device's thread, which may be stuck writing to a device that stopped
-  // reading: wait a bounded time, then leave it to the process's exit.
-  // (The callback's record stays alive with the closing thread.)
-  std::packaged_task<void()> close([opening, device] {
+  // reading: wait a bounded time, then leave it to the process's exit. The closing thread counts
+  // the device as left behind until it has closed it (the callback's record stays alive with it).
+  auto close = std::make_shared<std::packaged_task<void()>>([opening, device] {
     SDL_CloseAudioDevice(device);
     SDL_AudioQuit();
   });
-  const std::future<void> closed = close.get_future();
-  std::thread closer(std::move(close));
-  if (closed.wait_for(std::chrono::duration<double>(kCloseSeconds)) == std::future_status::ready) {
-    closer.join();
-  } else {
-    closer.detach();
-    deviceLeftBehind = true;
+  const std::future<void> closed = close->get_future();
+  ++devicesLeftBehind;
+  std::thread closer;
+  try {
+    closer = system_.startThread([close] {
+      (*close)();
+      --devicesLeftBehind;
+    });
+  } catch (const std::system_error&) {
+    // No thread to close it on, and closing it here could wait for good: it stays open, paused
+    // (its callback no longer called), its record kept, until the process ends.
+    SDL_PauseAudioDevice(device, 1);
+    KeepForGood(opening);
+    return;
   }
+  if (closed.wait_for(std::chrono::duration<double>(kCloseSeconds)) == std::future_status::ready)
+    closer.join();
+  else
+    closer.detach();
 }
 
 void SdlSound::Lock() { SDL_LockAudioDevice(device_); }

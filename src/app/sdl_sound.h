@@ -3,9 +3,11 @@
 // nothing: sound is never a reason for the game not to run. A device that never answers (a
 // sound server that hangs, a file nobody reads) leaves the game silent, never stuck: the device
 // opens on a thread of its own, and closing it waits a bounded time before leaving it behind.
+// Where no thread can be started, there is no sound.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +39,21 @@ class SdlSound : public MixedOutput {
 
   enum class State { Closed, Opening, Open };
 
-  SdlSound() : MixedOutput(kRate) {}
+  // What the sound asks of the system, for tests to replace: opening the device, on the opening
+  // thread (0: none), and starting a thread, which throws std::system_error where the system
+  // refuses one (a limit on processes).
+  struct System {
+    std::function<std::uint32_t(void* callbackData, Device& opened)> openDevice;
+    std::function<std::thread(std::function<void()>)> startThread;
+  };
+  // SDL's default device on threads of the standard library.
+  static System DefaultSystem();
+  // Opens SDL's default output device, SDL's audio started first, its callback reading
+  // `callbackData`; 0 when there is none (and SDL's audio quit again).
+  static std::uint32_t OpenDefaultDevice(void* callbackData, Device& opened);
+
+  SdlSound() : SdlSound(DefaultSystem()) {}
+  explicit SdlSound(System system) : MixedOutput(kRate), system_(std::move(system)) {}
   ~SdlSound() override;
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -51,8 +67,9 @@ class SdlSound : public MixedOutput {
   bool Open(double seconds = 5.0);
   bool IsOpen() const { return device_ != 0; }
   void Close();
-  // Whether a device that never answered was left behind in this process (Close): its thread
-  // may be stuck for good, and with it whatever the driver's exit-time cleanup would wait on.
+  // Whether a device that did not answer is left behind in this process (Close): its thread may
+  // be stuck for good, and with it whatever the driver's exit-time cleanup would wait on. A
+  // device that answers after all is closed by its own thread, and counts no longer.
   static bool DeviceLeftBehind();
   // Meaningful while open.
   const Device& Opened() const { return opened_; }
@@ -66,6 +83,7 @@ class SdlSound : public MixedOutput {
   struct Opening;
   static void Callback(void* opening, std::uint8_t* stream, int bytes);
 
+  System system_;
   // Shared with the thread that opens the device, and the callback's link to this output.
   std::shared_ptr<Opening> opening_;
   std::thread opener_;
