@@ -15,6 +15,7 @@
 #include "app/assets.h"
 #include "app/cursor_theme.h"
 #include "app/standard_streams.h"
+#include "app/system_limits.h"
 #include "app/wayland_display_lost.h"
 #include "app/window_keys.h"
 #include "app/x11_watch.h"
@@ -106,6 +107,8 @@ bool Application::Open(const std::string& title, int width, int height, std::str
   // frames as fast and to the same pixels either way (docs/performance.md). Other drivers do not
   // read it; a value the user set is kept.
   setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
+  // Where the system refuses threads, it asks for only as many rasteriser threads as it can have.
+  FitSoftwareRasteriser();
   if (!window_.Open(title, width, height, true, error)) return false;
   input_.SetScale(window_.Scale());
   renderer_ = std::make_unique<render::GlRenderer>();

@@ -110,4 +110,24 @@ std::string NoOpenGlFailure(const VideoRequest& request, std::string_view driver
   return text + ", or run the game from a desktop session.";
 }
 
+std::string ShortageFailure(const Shortage& shortage) {
+  switch (shortage.kind) {
+    case Shortage::Kind::None:
+      break;
+    case Shortage::Kind::Memory:
+      return "There is not enough memory to open the game's window: the system is out of memory "
+             "or the process's limit (ulimit -v) is too low.";
+    case Shortage::Kind::Files: {
+      if (shortage.fileLimit < 0)
+        return "Too many open files to open the game's window: raise the limit on open files "
+               "(ulimit -n).";
+      return "Too many open files to open the game's window: the process may have " +
+             std::to_string(shortage.fileLimit) + " open at once; raise that limit (ulimit -n).";
+    }
+    case Shortage::Kind::Threads:
+      return "The system lets the game start no thread: raise the limit on processes (ulimit -u).";
+  }
+  return "";
+}
+
 }  // namespace app

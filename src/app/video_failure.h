@@ -38,4 +38,15 @@ std::string VideoFailure(const VideoRequest& request, std::span<const std::strin
 // video driver would.
 std::string NoOpenGlFailure(const VideoRequest& request, std::string_view driver);
 
+// What the process was short of when its video failed to start, found by probing its limits.
+struct Shortage {
+  enum class Kind { None, Memory, Files, Threads };
+  Kind kind = Kind::None;
+  long fileLimit = -1;  // how many descriptors the process may hold (RLIMIT_NOFILE), -1 unknown
+};
+
+// The sentence for a start that failed for want of memory, descriptors or threads: named as the
+// cause, with the limit to raise; "" when nothing was short (the other sentences then apply).
+std::string ShortageFailure(const Shortage& shortage);
+
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/desktop_scale.h"
 #include "app/standard_streams.h"
+#include "app/system_limits.h"
 #include "app/video_driver.h"
 #include "app/video_failure.h"
 #include "app/wayland_title_bar.h"
@@ -104,7 +105,10 @@ bool Window::Open(const std::string& title, int width, int height, bool resizabl
     }
     if (!opened) {
       if (glError.empty() && plan.waylandSilent) displayError = VideoFailureText(true);
-      SetError(error, glError.empty() ? displayError : glError);
+      // Short of memory, descriptors or threads, the drivers fail as if there were no display
+      // or no GL: the shortage is the cause to name.
+      const std::string shortage = ShortageFailure(ProbeShortage());
+      SetError(error, !shortage.empty() ? shortage : glError.empty() ? displayError : glError);
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -152,4 +152,32 @@ TEST(VideoFailure, DriverRequestedReadsTheListAsSdlDoes) {
   }
 }
 
+// Short of memory, descriptors or threads, the drivers fail as if the display or GL were
+// missing: the sentence names the shortage and the limit to raise instead.
+TEST(VideoFailure, ShortageNamesTheLimitToRaise) {
+  using Kind = app::Shortage::Kind;
+  struct Case {
+    app::Shortage shortage;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {{Kind::None, 5}, ""},
+      {{Kind::Memory, -1},
+       "There is not enough memory to open the game's window: the system is out of memory or the "
+       "process's limit (ulimit -v) is too low."},
+      {{Kind::Files, 5},
+       "Too many open files to open the game's window: the process may have 5 open at once; "
+       "raise that limit (ulimit -n)."},
+      {{Kind::Files, -1},
+       "Too many open files to open the game's window: raise the limit on open files (ulimit "
+       "-n)."},
+      {{Kind::Threads, -1},
+       "The system lets the game start no thread: raise the limit on processes (ulimit -u)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    EXPECT_EQ(app::ShortageFailure(c.shortage), c.sentence);
+  }
+}
+
 }  // namespace
