@@ -108,6 +108,8 @@ void SdlSound::BeginOpen() {
         opening->opened = std::move(opened);
         opening->finished = true;
       }
+      // SDL frees its per-thread data (its error text) only for threads it started itself.
+      SDL_TLSCleanup();
       if (late) --devicesLeftBehind;
     });
   } catch (const std::system_error&) {
@@ -187,6 +189,7 @@ void SdlSound::Close() {
   try {
     closer = system_.startThread([close] {
       (*close)();
+      SDL_TLSCleanup();
       --devicesLeftBehind;
     });
   } catch (const std::system_error&) {

@@ -39,9 +39,9 @@ cases=(
 for entry in "${cases[@]}"; do
   name="${entry%%|*}"
   threads="${entry#*|}"
-  # The limit counts every process and thread of the user, those already running included.
+  # The limit counts every process and thread of the (real) user, those already running included.
   # (ps fails when there are none.)
-  running="$({ ps -L -u "${user}" --no-headers || true; } | wc -l)"
+  running="$({ ps -L -U "${user}" --no-headers || true; } | wc -l)"
   # The sound would open if it could: SDL's dummy device needs no card.
   timeout -s KILL 60 env -u LP_NUM_THREADS -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy \
     "XDG_CACHE_HOME=${E2E_WORK}/cache" "HOME=${E2E_WORK}/cache" "${as_player[@]}" \
