@@ -74,7 +74,8 @@ for entry in "${cases[@]}"; do
       rm -f "$(dirname "${game}")/stone.png"
       env_args+=($'RINKADO_ASSETS=/x\e[2J\ny')
       ;;
-    display-escaped) env_args+=(-u XDG_RUNTIME_DIR $'DISPLAY=:9\u202e') ;;
+    # U+202E as its UTF-8 bytes: bash's \u escape needs a UTF-8 locale, which a bare root lacks.
+    display-escaped) env_args+=(-u XDG_RUNTIME_DIR $'DISPLAY=:9\xe2\x80\xae') ;;
     fontconfig-finds-nothing) env_args+=("FONTCONFIG_FILE=${E2E_WORK}/no-fonts.conf") ;;
     named-font-missing) env_args+=("RINKADO_FONT=${E2E_WORK}/none.ttf") ;;
     font-unreadable) env_args+=("RINKADO_FONT=${E2E_WORK}/private/font.ttf") ;;
