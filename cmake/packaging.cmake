@@ -114,10 +114,11 @@ add_test(NAME man_page_renders
   COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check_man_page.sh ${RINKADO_DATA_OUT}/rinkado.6)
 set_tests_properties(desktop_entry_valid metainfo_valid man_page_renders
                      PROPERTIES LABELS package TIMEOUT 60)
+set_tests_properties(man_page_renders PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME package_installs_and_runs
   COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_package.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(package_installs_and_runs PROPERTIES LABELS "package;e2e" TIMEOUT 600
-                     RUN_SERIAL TRUE)
+                     RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 # The package installed by apt into a fresh minimal Debian (debootstrap, cached between runs in
 # ~/.cache/rinkado) and started there. Without root it cannot run, and says so as a skip.
 add_test(NAME package_starts_on_minimal_root

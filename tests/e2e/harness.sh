@@ -20,6 +20,15 @@ note() {
   echo "${E2E_NAME}: $*"
 }
 
+# Ends the script as skipped (exit 77, CTest's SKIP_RETURN_CODE), saying why. Only for what no
+# package gives (a machine id, a mount namespace): a tool that scripts/install-deps.sh installs
+# is never missing here but failed.
+skip() {
+  E2E_OK=1
+  echo "SKIPPED (${E2E_NAME}): $*" >&2
+  exit 77
+}
+
 e2e_cleanup() {
   local pid
   for pid in "${GAME_PID}" "${XVFB_PID}"; do

@@ -10,19 +10,25 @@
 # the release, the architecture and the machine's own Debian sources, read where apt reads them),
 # with the packages apt downloads into it. Each run installs into a throwaway layer over it. Needs
 # root (debootstrap, mounts, chroot); the mounts live in a mount namespace of the test's own.
+# Without root, or where no such namespace can be made, it is skipped and says why.
 # Usage: test_minimal_root.sh <build folder>
 set -euo pipefail
 BUILD_DIR="$(cd "${1:?usage: test_minimal_root.sh <build folder>}" && pwd)"
+source "$(dirname "$0")/../e2e/harness.sh"
 if [[ "$(id -u)" != 0 ]]; then
-  echo "SKIPPED (test_minimal_root): it needs root, to make a Debian root with debootstrap" \
-    "and chroot into it" >&2
-  exit 77
+  skip "it needs root, to make a Debian root with debootstrap and chroot into it"
 fi
-# Mounts made here stay here, and vanish with the test whatever happens to it.
+# Mounts made here stay here, and vanish with the test whatever happens to it. A namespace whose
+# mounts are not passed back to the machine's cannot be had where / is no mount point (a plain
+# chroot: unshare says "cannot change root filesystem propagation"), nor in a container without
+# the right to mount; there the overlay, /proc and binds would outlive a killed test, so it skips.
 if [[ "${RINKADO_MOUNT_NAMESPACE:-}" != "$$" ]]; then
+  if ! refusal="$(unshare --mount --propagation private true 2>&1)"; then
+    skip "it cannot make a mount namespace of its own here (${refusal}); where / is no mount" \
+      "point, as in a plain chroot, bind the root's folder onto itself before entering it"
+  fi
   RINKADO_MOUNT_NAMESPACE=$$ exec unshare --mount --propagation private "$0" "$@"
 fi
-source "$(dirname "$0")/../e2e/harness.sh"
 
 for tool in cpack dpkg-deb debootstrap apt-get chroot unshare flock sha256sum; do
   command -v "${tool}" >/dev/null 2>&1 ||
