@@ -1,6 +1,8 @@
 # Entry points for people and CI: `make run` plays the game, `make test` runs every test.
-# Each target installs missing system packages first (`make run` only what building and playing
-# need, the others also what testing needs), then configures and builds in build/.
+# Each target first installs the system packages it needs that are missing (scripts/install-deps.sh:
+# `make run` what building and playing need, `make build` that and the test libraries, `make
+# package` that and the packaging tools, the test targets everything), then configures and builds
+# in build/.
 
 BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -12,8 +14,10 @@ WERROR_ARGS :=
 TEST_ARGS := -DRINKADO_REQUIRE_TEST_LIBRARIES=ON
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(WERROR_ARGS)
 
-.PHONY: all deps deps-play configure build run test test-main test-sanitize test-clang soak-long \
-        bench clean install uninstall package
+.PHONY: all deps deps-play deps-build deps-package configure build run test test-main \
+        test-sanitize test-clang soak-long bench clean install uninstall package
+# Two package installs at once would fight over apt's lock: targets run one after the other.
+.NOTPARALLEL:
 
 all: build
 
@@ -21,11 +25,19 @@ all: build
 deps-play:
 	@scripts/install-deps.sh play
 
-# That and what the tests, the benchmarks and the package need.
+# That and the libraries the tests and benchmarks are built with.
+deps-build:
+	@scripts/install-deps.sh build
+
+# What building and playing need, and the tools CPack's Debian package is made with.
+deps-package:
+	@scripts/install-deps.sh package
+
+# Everything: what the tests run (Xvfb, weston, clang, the validators, ...) as well.
 deps:
 	@scripts/install-deps.sh test
 
-configure: deps
+configure: deps-build
 	$(CONFIGURE) $(TEST_ARGS) $(CMAKE_ARGS)
 
 build: configure

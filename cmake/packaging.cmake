@@ -128,8 +128,15 @@ set_tests_properties(package_starts_on_minimal_root PROPERTIES LABELS "package;e
 # A second build of the same sources elsewhere makes the same .deb byte for byte.
 add_test(NAME package_reproducible
   COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_reproducible.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE)
+set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 900 RUN_SERIAL TRUE
+                     SKIP_RETURN_CODE 77)
 # make install, then make uninstall, leave the prefix as it was.
 add_test(NAME install_uninstall
   COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(install_uninstall PROPERTIES LABELS package TIMEOUT 120 RUN_SERIAL TRUE)
+set_tests_properties(install_uninstall PROPERTIES LABELS package TIMEOUT 120 RUN_SERIAL TRUE
+                     SKIP_RETURN_CODE 77)
+# scripts/install-deps.sh as a user who is not root: through sudo, or else advice and nothing run.
+add_test(NAME install_deps_without_root
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/package/test_install_deps.sh)
+set_tests_properties(install_deps_without_root PROPERTIES LABELS package TIMEOUT 60
+                     SKIP_RETURN_CODE 77)

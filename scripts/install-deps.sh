@@ -2,10 +2,14 @@
 # Installs the Debian packages Rinkado needs; does nothing when all are there. This is the one
 # list of system dependencies: add a package here, nowhere else.
 #
-#   scripts/install-deps.sh play    what building and playing need (`make run`)
-#   scripts/install-deps.sh [test]  that and what the tests, benchmarks and package need
-#                                   (`make test`, `make build`; the default)
-#   scripts/install-deps.sh --list play|test   prints the packages of a set, one a line
+#   scripts/install-deps.sh play     what building and playing need (`make run`)
+#   scripts/install-deps.sh build    that and the libraries the tests, tools and benchmarks are
+#                                    built with (`make build`, `make bench`)
+#   scripts/install-deps.sh package  play's set and the tools the Debian package is made with
+#                                    (`make package`)
+#   scripts/install-deps.sh [test]   all of those and what running the tests needs (`make test`;
+#                                    the default)
+#   scripts/install-deps.sh --list SET   prints the packages of a set, one a line
 set -euo pipefail
 
 # --- Building and playing ---------------------------------------------------------------------
@@ -45,18 +49,23 @@ PROBE_PACKAGES=(libxext-dev libxtst-dev)
 # The layout check (scripts/check-format.sh): clang-format of the major version the code is laid
 # out with.
 FORMAT_PACKAGES=(clang-format-14)
-# Desktop files and the Debian package: the validators of the menu entry, the AppStream file and
-# the manual page; CPack's dependency scan (dpkg-shlibdeps, file) and lintian; debootstrap, which
-# makes the fresh minimal Debian the package is installed into and started on.
-PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian debootstrap)
+# The Debian package: CPack's dependency scan (dpkg-shlibdeps, which reads `file`'s answer) and
+# Debian's hardening flags (dpkg-buildflags), both from dpkg-dev.
+PACKAGING_PACKAGES=(dpkg-dev file)
+# Checks of the desktop files and the package: the validators of the menu entry, the AppStream file
+# and the manual page; lintian; debootstrap, which makes the fresh minimal Debian the package is
+# installed into and started on.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db lintian debootstrap)
 
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
-TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
-               "${E2E_TEST_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}" "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
+BUILD_ALL_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${PROBE_PACKAGES[@]}")
+PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
+TEST_PACKAGES=("${BUILD_ALL_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
+               "${E2E_TEST_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
                "${FORMAT_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
 
 usage() {
-  echo "usage: $0 [--list] [play|test]" >&2
+  echo "usage: $0 [--list] [play|build|package|test]" >&2
   exit 2
 }
 list=0
@@ -64,8 +73,11 @@ if [[ "${1:-}" == --list ]]; then
   list=1
   shift
 fi
-case "${1:-test}" in
+set_name="${1:-test}"
+case "${set_name}" in
   play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+  build) PACKAGES=("${BUILD_ALL_PACKAGES[@]}") ;;
+  package) PACKAGES=("${PACKAGE_PACKAGES[@]}") ;;
   test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
   *) usage ;;
 esac
@@ -79,7 +91,7 @@ if [[ "${RINKADO_SKIP_DEPS:-0}" == 1 ]]; then
   exit 0
 fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
-  echo "install-deps: not a Debian-based system; install the dependencies yourself (scripts/install-deps.sh --list test names them as Debian does; docs/macos.md for macOS)." >&2
+  echo "install-deps: not a Debian-based system; install the dependencies yourself (scripts/install-deps.sh --list ${set_name} names them as Debian does; docs/macos.md for macOS)." >&2
   exit 0
 fi
 
@@ -96,16 +108,24 @@ if [[ ${#missing[@]} -eq 0 ]]; then
   exit 0
 fi
 
+# What to do when this user cannot install: the same advice whether sudo is missing or refused.
+cannot_install() {
+  echo "install-deps: cannot install ${missing[*]}: $1." >&2
+  echo "install-deps: have root run $0 ${set_name} once (su -c '$0 ${set_name}')," \
+    "or set RINKADO_SKIP_DEPS=1 to build with what is there." >&2
+  exit 1
+}
+
 echo "install-deps: installing missing packages: ${missing[*]}"
 if [[ "$(id -u)" -eq 0 ]]; then
   run_as_root=()
 elif command -v sudo >/dev/null 2>&1; then
   run_as_root=(sudo)
+  # Asked once, up front: a user in no sudoers file gets sudo's refusal (after the password),
+  # one without a terminal gets none, and either way the next step is said here.
+  sudo -n true 2>/dev/null || sudo -v || cannot_install "sudo refused this user"
 else
-  echo "install-deps: cannot install ${missing[*]}: not root and sudo is not available." >&2
-  echo "install-deps: have root run $0 ${1:-test} once (su -c '$0 ${1:-test}')," \
-    "or set RINKADO_SKIP_DEPS=1 to build with what is there." >&2
-  exit 1
+  cannot_install "not root and sudo is not available"
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${run_as_root[@]}" apt-get update
