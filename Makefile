@@ -65,8 +65,16 @@ LIST_FOLDERS = { d='$(INSTALL_ROOT)'; if test -d "$$d"; then find "$$d" -type d;
                  while test "$$d" != / && test "$$d" != .; do \
                    d=$$(dirname "$$d"); if test -d "$$d"; then echo "$$d"; fi; done; } | \
                LC_ALL=C sort -u
+# Every file the install takes from the build folder is there before anything is copied (the list
+# is written by cmake/packaging.cmake beside the install rules): a build made by `make run` lacks
+# the manual page and the changelog, and an install stopped half-way could not be uninstalled.
+INSTALL_INPUTS = $(BUILD_DIR)/install_inputs.txt
 install:
-	@test -x $(BUILD_DIR)/rinkado || { echo "Nothing to install: run 'make build' first." >&2; exit 1; }
+	@test -f $(INSTALL_INPUTS) || { echo "Nothing to install: run 'make build' first." >&2; exit 1; }
+	@missing=$$(while IFS= read -r file; do test -e "$$file" || echo "$$file"; done <$(INSTALL_INPUTS)); \
+	  test -z "$$missing" || { \
+	    echo "Nothing installed: the build in $(BUILD_DIR) lacks" $$missing"; run 'make build' first." >&2; \
+	    exit 1; }
 	@$(LIST_FOLDERS) >$(BUILD_DIR)/folders_before.txt
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 	@$(LIST_FOLDERS) | LC_ALL=C comm -13 $(BUILD_DIR)/folders_before.txt - | \

@@ -28,15 +28,24 @@ add_custom_target(desktop_data ALL DEPENDS ${RINKADO_DATA_OUT}/rinkado.6.gz
 # default PATH); the game finds its data at ../share/rinkado from there as from bin/.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(RINKADO_TEXTURE ${CMAKE_SOURCE_DIR}/assets/stone.png)
+set(RINKADO_ICONS ${CMAKE_SOURCE_DIR}/assets/icons)
+set(RINKADO_MAN_PAGE ${RINKADO_DATA_OUT}/rinkado.6.gz)
+set(RINKADO_DOCS ${RINKADO_DATA_OUT}/changelog.gz ${CMAKE_SOURCE_DIR}/data/copyright)
 install(TARGETS rinkado RUNTIME DESTINATION games)
-install(FILES assets/stone.png DESTINATION ${CMAKE_INSTALL_DATADIR}/rinkado)
+install(FILES ${RINKADO_TEXTURE} DESTINATION ${CMAKE_INSTALL_DATADIR}/rinkado)
 install(FILES ${RINKADO_DESKTOP} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(DIRECTORY assets/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
+install(DIRECTORY ${RINKADO_ICONS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
         FILES_MATCHING PATTERN "${RINKADO_APP_ID}.png")
 install(FILES ${RINKADO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${RINKADO_DATA_OUT}/rinkado.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${RINKADO_DATA_OUT}/changelog.gz data/copyright
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/rinkado)
+install(FILES ${RINKADO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${RINKADO_DOCS} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/rinkado)
+# Every file and folder the rules above copy, one a line: `make install` checks that all are there
+# before it copies any, since a build made by `make run` lacks the manual page and the changelog
+# (tests/package/test_install.sh checks that the list names everything the rules take).
+string(JOIN "\n" install_inputs $<TARGET_FILE:rinkado> ${RINKADO_TEXTURE} ${RINKADO_DESKTOP}
+       ${RINKADO_ICONS} ${RINKADO_METAINFO} ${RINKADO_MAN_PAGE} ${RINKADO_DOCS})
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/install_inputs.txt CONTENT "${install_inputs}\n")
 
 # ---------------------------------------------------------------------------------------------
 # The Debian package: `cpack -G DEB` in the build folder (the Makefile's `make package`).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make install` then `make uninstall` leave the prefix as they found it: every file installed is
 # removed, and so is every folder the install made, while folders that were there before (even
-# empty ones) and other programs' files stay.
+# empty ones) and other programs' files stay. A build that lacks a file the install takes (as one
+# made by `make run` lacks the manual page) installs nothing and says to run `make build`.
 # Usage: test_install.sh <build folder>
 BUILD_DIR="$(cd "${1:?usage: test_install.sh <build folder>}" && pwd)"
 source "$(dirname "$0")/../e2e/harness.sh"
@@ -9,11 +10,13 @@ SOURCE_DIR="$(cd "$(dirname "$0")/../.." && pwd)"
 command -v make >/dev/null 2>&1 || fail "make is missing: run scripts/install-deps.sh"
 e2e_init "${BUILD_DIR}/rinkado"
 
-# The install's records live in the build folder: whatever a real install left there is put back.
+# The install's records live in the build folder: whatever a real install left there is put back,
+# and so is the manual page the last case takes away.
 records=(install_manifest.txt install_folders.txt)
 for record in "${records[@]}"; do
   [[ -f "${BUILD_DIR}/${record}" ]] && cp "${BUILD_DIR}/${record}" "${E2E_WORK}/${record}.kept"
 done
+man_page="${BUILD_DIR}/data/rinkado.6.gz"
 restore_records() {
   for record in "${records[@]}"; do
     rm -f "${BUILD_DIR}/${record}"
@@ -21,9 +24,27 @@ restore_records() {
       cp "${E2E_WORK}/${record}.kept" "${BUILD_DIR}/${record}"
     fi
   done
+  if [[ -f "${E2E_WORK}/man-page.kept" && ! -e "${man_page}" ]]; then
+    mv "${E2E_WORK}/man-page.kept" "${man_page}"
+  fi
   e2e_cleanup
 }
 trap restore_records EXIT
+
+# What `make install` checks before copying is every file the install rules copy: each source of
+# a file(INSTALL) in CMake's install script (not the destination, not a pattern) is on the list.
+inputs="${BUILD_DIR}/install_inputs.txt"
+[[ -f "${inputs}" ]] || fail "no ${inputs}: the build lists no files for make install to check"
+taken="$(awk '/file\(INSTALL/ { inside = 1 }
+              inside { line = $0; gsub(/REGEX "[^"]*"/, "", line)
+                       while (match(line, /"\/[^"]*"/)) {
+                         path = substr(line, RSTART + 1, RLENGTH - 2); sub(/\/$/, "", path)
+                         print path; line = substr(line, RSTART + RLENGTH) } }
+              inside && /\)[[:space:]]*$/ { inside = 0 }' "${BUILD_DIR}/cmake_install.cmake" |
+         LC_ALL=C sort -u)"
+[[ -n "${taken}" ]] || fail "found no installed file in ${BUILD_DIR}/cmake_install.cmake"
+unlisted="$(LC_ALL=C comm -23 <(echo "${taken}") <(LC_ALL=C sort -u "${inputs}"))"
+[[ -z "${unlisted}" ]] || fail "the install copies files make install does not check first: ${unlisted}"
 
 # Lists every folder and file under a folder, relative to it.
 tree_of() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort); }
@@ -64,4 +85,22 @@ for entry in "${cases[@]}"; do
       "$(diff <(echo "${before}") <(echo "${after}"))"
   note "${name}: ${installed} files installed, then the prefix is as it was"
 done
+
+# A build without its manual page (as `make run` leaves it): refused before anything is copied,
+# with the file named and the target that makes it.
+stage="${E2E_WORK}/no-man-page"
+mkdir -p "${stage}/root"
+mv "${man_page}" "${E2E_WORK}/man-page.kept"
+code=0
+make -s -C "${SOURCE_DIR}" install BUILD_DIR="${BUILD_DIR}" PREFIX=/usr/local \
+  DESTDIR="${stage}/root" >"${stage}.install.log" 2>&1 || code=$?
+mv "${E2E_WORK}/man-page.kept" "${man_page}"
+((code != 0)) || fail "without the manual page make install succeeded: $(cat "${stage}.install.log")"
+if ! grep -q "rinkado.6.gz" "${stage}.install.log" || ! grep -q "make build" "${stage}.install.log"; then
+  fail "without the manual page make install did not name it and 'make build':" \
+    "$(cat "${stage}.install.log")"
+fi
+left="$(tree_of "${stage}/root")"
+[[ -z "${left}" ]] || fail "without the manual page make install still copied: ${left}"
+note "a build without its manual page: $(grep -m1 'make build' "${stage}.install.log")"
 pass
