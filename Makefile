@@ -99,42 +99,57 @@ uninstall:
 # The Debian package build/rinkado_<version>_<arch>.deb, made by CPack from the install rules,
 # under the umask Debian's package builds use: the archive keeps its members' modes, and the same
 # commit must pack into the same bytes for anyone (tests/package/test_reproducible.sh).
-package: configure
+package: deps-package
+	$(CONFIGURE) -DRINKADO_REQUIRE_TEST_LIBRARIES=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j$(JOBS) --target rinkado desktop_data
 	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
-# `make test` runs every stage listed here, in order, and stops at the first failure.
+# `make test` runs every stage listed here, in order, each even when one before it failed, then
+# sums them up (scripts/test-summary.sh: each stage's counts, each skipped test with its reason,
+# the stages that failed) and fails if any stage did. Each stage's ctest writes its results to
+# RESULTS in its build folder, removed first so that a stage that never got to its tests shows none.
 TEST_STAGES := test-main test-sanitize test-clang
+RESULTS := ctest-results.xml
+ASAN_DIR := build-asan
+CLANG_DIR := build-clang
+STAGE_DIR_test-main := $(BUILD_DIR)
+STAGE_DIR_test-sanitize := $(ASAN_DIR)
+STAGE_DIR_test-clang := $(CLANG_DIR)
 
-test: $(TEST_STAGES)
+# A dry run (make -n test) shows each stage's commands and sums up nothing.
+DRY_RUN = $(findstring n,$(firstword -$(MAKEFLAGS)))
+test:
+	@failed=""; \
+	$(foreach stage,$(TEST_STAGES),rm -f $(STAGE_DIR_$(stage))/$(RESULTS); \
+	  $(MAKE) --no-print-directory $(stage) || failed="$$failed $(stage)";) \
+	$(if $(DRY_RUN),true,scripts/test-summary.sh --failed "$$failed" \
+	  $(foreach stage,$(TEST_STAGES),$(stage)=$(STAGE_DIR_$(stage))/$(RESULTS)))
 
 # The test stages (what CI runs) make any warning in our own code an error. The setting stays in
 # the build directory's cache afterwards; `CMAKE_ARGS=-DRINKADO_WERROR=OFF` turns it off again.
 test-main test-sanitize: WERROR_ARGS := -DRINKADO_WERROR=ON
 
 # Unit, drawing, layering, soak and end-to-end tests of the normal build.
-test-main: build
-	cd $(BUILD_DIR) && ctest --output-on-failure
+test-main: deps build
+	cd $(BUILD_DIR) && ctest --output-on-failure --output-junit $(RESULTS)
 
 # The headless tests, the short soak and the resize storm once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-asan/. The `sanitize` presets in CMakePresets.json hold the
 # configuration, the targets, the test labels and the sanitizer options, so the same stage runs
 # without make: cmake --preset sanitize; cmake --build --preset sanitize; ctest --preset sanitize
-ASAN_DIR := build-asan
 test-sanitize: deps
 	cmake --preset sanitize $(WERROR_ARGS) $(TEST_ARGS) $(CMAKE_ARGS)
 	cmake --build --preset sanitize -j$(JOBS)
-	ctest --preset sanitize
+	ctest --preset sanitize --output-junit $(RESULTS)
 
 # The game and the headless tests built by a second compiler and C++ library (clang with libc++,
 # warnings as errors) in build-clang/: this keeps the code off paths only GCC or libstdc++ take.
 # The `clang` presets hold the configuration: cmake --preset clang; cmake --build --preset clang;
 # ctest --preset clang
-CLANG_DIR := build-clang
 test-clang: deps
 	cmake --preset clang $(TEST_ARGS) $(CMAKE_ARGS)
 	cmake --build --preset clang -j$(JOBS)
-	ctest --preset clang
+	ctest --preset clang --output-junit $(RESULTS)
 
 # The long soak: two million random events under the sanitizers (a few minutes).
 soak-long: deps
