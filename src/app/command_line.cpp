@@ -42,6 +42,7 @@ std::string Usage(const std::string& program, std::span<const OptionSpec> option
     text += o.help;
     text += '\n';
   }
+  text += "\nThe keys, the gamepad, touch, the environment and the exit statuses: man rinkado\n";
   return text;
 }
 

@@ -24,6 +24,8 @@ run --help
 for option in --fullscreen --help --version; do
   grep -q -- "^  ${option} " <<<"${OUT}" || fail "--help has no line for ${option}"
 done
+# The rest is in the manual, which points back here.
+[[ "$(tail -n 1 <<<"${OUT}")" == *": man rinkado" ]] || fail "--help does not end on the manual: ${OUT}"
 
 run --version
 ((CODE == 0)) || fail "--version exited with ${CODE}"

@@ -10,6 +10,10 @@ if [[ -n "${warnings}" ]]; then
   exit 1
 fi
 # It says something: an empty page would render silently too.
-MANWIDTH=80 man -l "${page}" 2>/dev/null | grep -q "EXIT STATUS" ||
+rendered="$(MANWIDTH=80 man -l "${page}" 2>/dev/null)"
+grep -q "EXIT STATUS" <<<"${rendered}" ||
   { echo "FAIL: ${page} renders without its EXIT STATUS section" >&2; exit 1; }
+# --help ends by naming this page; the page names --help back.
+sed -n '/^SEE ALSO/,$p' <<<"${rendered}" | grep -q -- "rinkado --help" ||
+  { echo "FAIL: ${page} has no SEE ALSO naming rinkado --help" >&2; exit 1; }
 echo "man page renders without warnings"

@@ -69,7 +69,9 @@ TEST(CommandLine, UsageHasOneAlignedLinePerOption) {
             "Play Rinkado, a 3D table game against the computer.\n"
             "\n"
             "  --a       first\n"
-            "  --longer  second\n");
+            "  --longer  second\n"
+            "\n"
+            "The keys, the gamepad, touch, the environment and the exit statuses: man rinkado\n");
 }
 
 TEST(CommandLine, UsageNamesEveryOptionOfTheTable) {
