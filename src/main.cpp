@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/minimum_size.h"
 #include "app/standard_streams.h"
+#include "app/system.h"
 #include "game/principale.h"
 #include "platform/random.h"
 

@@ -8,17 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <thread>
 
 #include "app/assets.h"
-#include "app/cursor_theme.h"
 #include "app/standard_streams.h"
-#include "app/system_limits.h"
-#include "app/wayland_display_lost.h"
+#include "app/system.h"
 #include "app/window_keys.h"
-#include "app/x11_watch.h"
 #include "platform/animation.h"
 #include "platform/png_image.h"
 #include "render/gl_renderer.h"
@@ -31,12 +27,6 @@ namespace {
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double CpuSeconds(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // Events after which the driver may hand the window new buffers of another size.
@@ -54,18 +44,10 @@ bool WindowBuffersMayChange(int windowEvent) {
   }
 }
 
-// A system cursor, or null where the desktop cannot draw it. SDL's Wayland driver draws these
-// from the cursor theme and shows one the theme lacks by reading through a null pointer (`name`
-// is SDL's name for it); a system without a theme has only the few cursors built into the
-// library, and no hand. X11 draws them without a theme.
-bool CursorsFromTheme() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::string_view(driver) == "wayland";
-}
-
+// A system cursor, or null where the desktop cannot draw it: one drawn from a cursor theme
+// that lacks it (`name` is the theme's name for it) would crash SDL.
 SDL_Cursor* SystemCursor(SDL_SystemCursor id, std::string_view name) {
-  if (CursorsFromTheme() && !ThemeHasCursor(CursorThemeSearchFromEnvironment(), name))
-    return nullptr;
+  if (CursorsFromTheme() && !CursorThemeHas(name)) return nullptr;
   return SDL_CreateSystemCursor(id);
 }
 
@@ -97,18 +79,7 @@ bool Application::Open(const std::string& title, int width, int height, std::str
     if (error) *error = fontError;
     return false;
   }
-  // The window's class is the desktop entry's id, so the desktop groups the running window with
-  // its launcher and icon. SDL reads these from the environment when its video starts (X11 and
-  // Wayland each have their own); a value the user set is kept.
-  setenv("SDL_VIDEO_X11_WMCLASS", RINKADO_APP_ID, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", RINKADO_APP_ID, 0);
-  // Mesa's software rasteriser compiles its shaders for 128-bit vectors markedly sooner than for
-  // 256, which shortens a first start after an install or a driver update; it draws this game's
-  // frames as fast and to the same pixels either way (docs/performance.md). Other drivers do not
-  // read it; a value the user set is kept.
-  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
-  // Where the system refuses threads, it asks for only as many rasteriser threads as it can have.
-  FitSoftwareRasteriser();
+  PrepareEnvironment();
   if (!window_.Open(title, width, height, true, error)) return false;
   input_.SetScale(window_.Scale());
   renderer_ = std::make_unique<render::GlRenderer>();
@@ -221,7 +192,7 @@ void Application::HandleEvent(const SDL_Event* event, platform::TForm& form, boo
       break;
     case SDL_SYSWMEVENT:
       // Destroyed by another client: the same end as closing it.
-      if (IsX11WindowDestroyed(e)) quit = true;
+      if (IsWindowDestroyed(e)) quit = true;
       window_.FollowSystemEvent(e);
       break;
     default:
@@ -311,15 +282,13 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
         if (options.stats) options.stats->stepTimes.push_back(WallSeconds());
         break;
       case LoopAction::Paint: {
-        const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double cpu0 = ThreadCpuSeconds();
         // All threads: a software rasteriser draws on several.
-        const double processCpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double processCpu0 = ProcessCpuSeconds();
         if (options.stats) options.stats->paintTimes.push_back(now);
         const double drawn = PaintNow(form);
-        policy.Painted(now, drawn, WallSeconds(),
-                       CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpu0);
-        if (options.stats)
-          options.stats->paintCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0);
+        policy.Painted(now, drawn, WallSeconds(), ProcessCpuSeconds() - processCpu0);
+        if (options.stats) options.stats->paintCpu.push_back(ThreadCpuSeconds() - cpu0);
         break;
       }
       case LoopAction::Wait:
@@ -329,9 +298,9 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     }
   }
   form.SetSoundOutput(nullptr);
-  // SDL says a lost compositor with the same SDL_QUIT as a quit that was asked for.
-  if (WaylandDisplayLost(window_.Handle())) {
-    std::fprintf(stderr, "rinkado: %s\n", VisibleText(WaylandDisplayLostText()).c_str());
+  // SDL says a lost display with the same SDL_QUIT as a quit that was asked for.
+  if (DisplayLost(window_.Handle())) {
+    std::fprintf(stderr, "rinkado: %s\n", VisibleText(DisplayLostText()).c_str());
     exitCode_ = 1;
     return exitCode_;
   }

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/mixed_output.h"
-#include "app/standard_streams.h"
+#include "app/system.h"
 
 namespace app {
 

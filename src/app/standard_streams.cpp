@@ -1,53 +1,7 @@
-// Standard descriptors kept open, stderr muted around noisy library start-up, stdout's write
-// errors caught, and untrusted text made safe to show on a terminal.
+// Untrusted text made safe to show on a terminal.
 #include "app/standard_streams.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 namespace app {
-
-namespace {
-
-// stdout was closed when the program started: /dev/null then stands in for it, and an answer
-// written there would be reported as delivered.
-bool stdoutWasClosed = false;
-
-}  // namespace
-
-bool EnsureStandardStreams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    if (fd == 1) stdoutWasClosed = true;
-    // The lower descriptors are open by now, so open() hands out exactly this one.
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened < 0) return false;
-    if (opened != fd) {
-      const bool moved = dup2(opened, fd) == fd;
-      close(opened);
-      if (!moved) return false;
-    }
-  }
-  return true;
-}
-
-bool FlushStandardOutput(std::string* error) {
-  if (stdoutWasClosed) {
-    if (error) *error = std::string("write error: ") + std::strerror(EBADF);
-    return false;
-  }
-  errno = 0;
-  // An earlier failed write leaves the error flag set even when this flush has nothing to send.
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  if (error)
-    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
-  return false;
-}
 
 namespace {
 
@@ -126,26 +80,6 @@ std::string VisibleText(std::string_view text) {
     }
   }
   return out;
-}
-
-QuietStderr::QuietStderr() {
-  if (std::getenv("LIBGL_DEBUG")) return;
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null < 0) return;
-  std::fflush(stderr);
-  saved_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
-  if (saved_ >= 0 && dup2(null, 2) != 2) {
-    close(saved_);
-    saved_ = -1;
-  }
-  close(null);
-}
-
-QuietStderr::~QuietStderr() {
-  if (saved_ < 0) return;
-  std::fflush(stderr);
-  dup2(saved_, 2);
-  close(saved_);
 }
 
 }  // namespace app

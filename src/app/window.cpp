@@ -10,12 +10,9 @@
 
 #include "app/desktop_scale.h"
 #include "app/standard_streams.h"
-#include "app/system_limits.h"
+#include "app/system.h"
 #include "app/video_driver.h"
 #include "app/video_failure.h"
-#include "app/wayland_title_bar.h"
-#include "app/x11_fullscreen.h"
-#include "app/x11_watch.h"
 #include "platform/material.h"
 #include "render/gl_info.h"
 
@@ -32,16 +29,12 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
-VideoRequest AskedFor() {
-  return {Variable("SDL_VIDEODRIVER"), Variable("DISPLAY"), Variable("WAYLAND_DISPLAY")};
-}
-
 // The sentence for SDL's video not starting, from what the environment asked for and whether
 // the Wayland display was passed over for not answering.
 std::string VideoFailureText(bool waylandSilent = false) {
   std::vector<std::string> drivers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
-  VideoRequest request = AskedFor();
+  VideoRequest request = AskedForVideo();
   request.waylandSilent = waylandSilent;
   return VideoFailure(request, drivers);
 }
@@ -69,24 +62,16 @@ Window::~Window() { Close(); }
 bool Window::Open(const std::string& title, int width, int height, bool resizable,
                   std::string* error) {
   Close();
-#if defined(__linux__)
-  // Without any display to talk to, say so before SDL probes its drivers.
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
-      !std::getenv("WAYLAND_DISPLAY")) {
+  if (!PrepareVideo()) {
     SetError(error, VideoFailureText());
     return false;
   }
-#endif
-  // Without a session bus libdbus would launch one for SDL (dbus-launch --autolaunch, found
-  // through PATH), and its daemon would outlive the game: a game starts no daemon. A bus the
-  // session gives is used as always.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   std::string notice;
   {
     // The drivers tried on the way (a display that does not answer, a GL driver that does not
     // load) print their own lines; the sentence set below says what failed.
     QuietStderr quiet;
-    const VideoPlan plan = PlanVideo(AskedFor(), AskWayland);
+    const VideoPlan plan = PlanSystemVideo(AskedForVideo());
     if (plan.nothingToTry) {
       SetError(error, VideoFailureText(plan.waylandSilent));
       return false;
@@ -127,9 +112,9 @@ bool Window::OpenOn(const char* driver, const std::string& title, int width, int
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   else
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  BeginX11Watch();
+  BeginDisplayWatch();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    EndX11Watch();
+    EndDisplayWatch();
     displayError = VideoFailureText();
     return false;
   }
@@ -145,9 +130,8 @@ bool Window::OpenOn(const char* driver, const std::string& title, int width, int
     return false;
   }
 
-  // X11 has no scale of its own: the game sizes and draws its window at the desktop's. Other
-  // drivers measure windows in points already (Wayland) or have no desktop (offscreen).
-  scale_ = PointScale(current && std::strcmp(current, "x11") == 0 ? X11DesktopScale() : 1.0f);
+  // Where the game scales the window itself, at the desktop's scale.
+  scale_ = PointScale(DesktopScaleFor(current ? current : ""));
   // Never larger than the work area of the screen it opens on (the first, for a window placed by
   // the system): a window half off the screen cannot be played.
   SDL_Rect usable{};
@@ -161,14 +145,15 @@ bool Window::OpenOn(const char* driver, const std::string& title, int width, int
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              scale_.ToPixels(static_cast<float>(width)),
                              scale_.ToPixels(static_cast<float>(height)), flags);
-  WatchX11Window(window_);
+  WatchWindow(window_);
   if (window_) context_ = SDL_GL_CreateContext(window_);
-  // An X error on the way (the server refusing a GLX context) also means no usable GL.
-  const bool xError = TakeX11Error();
+  // A window system error on the way (an X server refusing a GLX context) also means no usable
+  // GL.
+  const bool xError = TakeDisplayError();
   if (!context_ || xError ||
       SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0 ||
       render::CurrentGlVersion() < 33) {
-    glError = NoOpenGlFailure(AskedFor(), current ? current : "");
+    glError = NoOpenGlFailure(AskedForVideo(), current ? current : "");
     Close();
     return false;
   }
@@ -188,7 +173,7 @@ void Window::Close() {
     SDL_Quit();
     sdlStarted_ = false;
   }
-  EndX11Watch();
+  EndDisplayWatch();
   scale_ = PointScale();
   ownFullscreen_ = false;
   managerFullscreenSeen_ = false;
@@ -278,7 +263,7 @@ bool Window::Fullscreen() const {
 
 void Window::FollowSystemEvent(const SDL_Event& event) {
   bool fullscreen = false;
-  if (!window_ || ownFullscreen_ || !IsX11StateChange(event, window_, &fullscreen)) return;
+  if (!window_ || ownFullscreen_ || !IsWindowStateChange(event, window_, &fullscreen)) return;
   if (fullscreen) {
     managerFullscreenSeen_ = true;
   } else if (managerFullscreenSeen_ &&

@@ -1,9 +1,10 @@
-// render::DriverSurface: the window's surface as the GL binding (EGL or GLX) and GL have it: the
-// size the driver reports for it, which is what the back buffer is sized by (the window system's
-// resize events may lag behind it), its back buffer's age, and its pixels. A test may stand a
-// framebuffer of its own in for the window, with the ages it chooses.
+// render::DriverSurface: the window's surface as the GL binding (surface_query.h) and GL have it:
+// the size the driver reports for it, which is what the back buffer is sized by (the window
+// system's resize events may lag behind it), its back buffer's age, and its pixels. A test may
+// stand a framebuffer of its own in for the window, with the ages it chooses.
 #pragma once
 
+#include "render/surface_query.h"
 #include "render/window_surface.h"
 
 namespace render {
@@ -29,9 +30,7 @@ class DriverSurface : public WindowSurface {
   void Fill(const PixelRect& rect, std::uint32_t rgba) override;
 
  private:
-  enum class Binding { Unknown, Egl, Glx };
-  Binding binding_ = Binding::Unknown;
-  bool ageKnown_ = false;
+  SurfaceQuery query_;
   unsigned int framebuffer_ = 0;
   int standInAge_ = -1;
 };

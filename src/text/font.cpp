@@ -1,28 +1,25 @@
-// Finds the system's sans-serif font with fontconfig and opens it once with FreeType. RINKADO_FONT
+// Finds the system's sans-serif font (font_lookup.h) and opens it once with FreeType. RINKADO_FONT
 // (a file path) overrides the lookup. When no font can be had the one sentence says why, with
 // advice that fits the cause: a package to install, a variable to correct, a file's rights.
 #include "text/font.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-
-#include <fontconfig/fontconfig.h>
+#include <system_error>
 
 #include "text/font_face.h"
+#include "text/font_lookup.h"
 
 namespace text {
 
 namespace {
 
-constexpr const char* kInstallHint = "install fonts-dejavu-core.";
 constexpr const char* kNamedHint = "name another font file in RINKADO_FONT, or unset it.";
 
 // The letters the game writes (French): a font that lacks any would draw blank buttons. FreeType
@@ -46,36 +43,25 @@ std::string HexCode(char32_t c) {
 }
 
 bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 struct FontLocation {
   std::string path;
   int index = 0;       // face index inside a collection file
-  bool named = false;  // the player's RINKADO_FONT, not fontconfig's answer
+  bool named = false;  // the player's RINKADO_FONT, not the system's answer
 };
 
 // The advice fits whose choice the font was: the player's variable is theirs to change.
-const char* Remedy(const FontLocation& at) { return at.named ? kNamedHint : kInstallHint; }
-
-// A fontconfig set up by the player's own variables that finds no font says so, not "install":
-// the fonts may well be there.
-std::string NothingFound() {
-  for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH"}) {
-    if (const char* value = std::getenv(variable); value && *value)
-      return std::string("No sans-serif font found with the fontconfig set-up ") + variable +
-             " gives (" + value + "): correct it or unset " + variable + ".";
-  }
-  return std::string("No sans-serif font found: ") + kInstallHint;
-}
+const char* Remedy(const FontLocation& at) { return at.named ? kNamedHint : SystemFontRemedy(); }
 
 // Why a font file cannot be opened, when the system says why ("" when it opens): a file the
 // player cannot read needs its rights changed, not a package installed.
 std::string OpenProblem(const FontLocation& at) {
-  const int fd = open(at.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    close(fd);
+  errno = 0;
+  if (std::FILE* file = std::fopen(at.path.c_str(), "rb")) {
+    std::fclose(file);
     return {};
   }
   const int cause = errno;
@@ -95,33 +81,9 @@ FontLocation Locate(std::string* error) {
     return {};
   }
 
-  FontLocation found;
-  // A private configuration, destroyed afterwards, so the lookup leaves nothing behind.
-  if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"))) {
-      // 3D text needs outlines: a bitmap-only match would be of no use.
-      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-      FcConfigSubstitute(config, pattern, FcMatchPattern);
-      FcDefaultSubstitute(pattern);
-      FcResult result = FcResultNoMatch;
-      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-          found.path = reinterpret_cast<const char*>(file);
-          int index = 0;
-          if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
-        }
-        FcPatternDestroy(match);
-      }
-      FcPatternDestroy(pattern);
-    }
-    FcConfigDestroy(config);
-  }
-  if (!IsRegularFile(found.path)) {
-    if (error) *error = NothingFound();
-    return {};
-  }
-  return found;
+  SystemFont system = LookUpSystemFont(error);
+  if (system.path.empty()) return {};
+  return {system.path, system.index, false};
 }
 
 // Every font opened so far, by file, kept for the program's life with the one FreeType library.
@@ -130,7 +92,7 @@ struct FontRegistry {
   FT_Library library = nullptr;
   bool libraryFailed = false;
   bool systemLookedUp = false;
-  FontLocation system;  // fontconfig's answer, asked once
+  FontLocation system;  // the system's answer, asked once
   std::string systemError;
   std::map<std::string, std::unique_ptr<Font>> fonts;
 

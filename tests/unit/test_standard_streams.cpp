@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/standard_streams.h"
+#include "app/system.h"
 #include "support/child_process.h"
 
 using testing_support::RunInChild;

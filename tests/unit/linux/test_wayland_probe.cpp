@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/wayland_probe.h"
+#include "app/linux/wayland_probe.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/linux/wayland_title_bar.h"
 #include "app/video_driver.h"
-#include "app/wayland_title_bar.h"
 
 namespace {
 

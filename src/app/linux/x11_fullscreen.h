@@ -4,15 +4,16 @@
 // the window never covers. There the window sizes itself instead (Window::SetFullscreen).
 #pragma once
 
+#include "app/system.h"
+
 struct SDL_Window;
 union SDL_Event;
 
 namespace app {
 
-// True where a running window manager on the window's screen says it supports the fullscreen
-// state, and wherever the window is not an X11 one (SDL's other drivers take fullscreen
-// themselves).
-bool WindowManagerTakesFullscreen(SDL_Window* window);
+// WindowManagerTakesFullscreen (app/system.h) is defined here: true where a running window
+// manager on the window's screen says it supports the fullscreen state, and wherever the window
+// is not an X11 one (SDL's other drivers take fullscreen themselves).
 
 // Whether an event is the X server's word that the window's window-manager state changed, and
 // then (*fullscreen) whether that state holds the window in fullscreen now. SDL keeps its own

@@ -1,5 +1,5 @@
 // The window's Wayland connection, asked for its error through SDL's window manager info.
-#include "app/wayland_display_lost.h"
+#include "app/linux/wayland_display_lost.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,6 +1,6 @@
 // Probes of the process's limits, each undone at once: a reservation released, descriptors
 // closed, threads joined.
-#include "app/system_limits.h"
+#include "app/linux/system_limits.h"
 
 #include <fcntl.h>
 #include <pthread.h>

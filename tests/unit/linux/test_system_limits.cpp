@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/system_limits.h"
+#include "app/linux/system_limits.h"
 #include "support/child_process.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Xlib error handler and the watch for the window's destruction.
-#include "app/x11_watch.h"
+#include "app/linux/x11_watch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,5 +1,5 @@
 // The compositor's decorations and libdecor's plugins, judged for the video plan.
-#include "app/wayland_title_bar.h"
+#include "app/linux/wayland_title_bar.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // The cursor names a theme gives, in the order and by the rules libwayland-cursor loads them.
-#include "app/cursor_theme.h"
+#include "app/linux/cursor_theme.h"
 
 #include <algorithm>
 #include <array>

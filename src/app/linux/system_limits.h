@@ -3,7 +3,7 @@
 // waits for good on a rasteriser thread it could not start.
 #pragma once
 
-#include "app/video_failure.h"
+#include "app/system.h"
 
 namespace app {
 
@@ -19,8 +19,6 @@ int RasteriserThreads(int startable, int wanted, int reserved);
 // Sets LP_NUM_THREADS to what the threads there are allow, unless the user set it.
 void FitSoftwareRasteriser();
 
-// What the process is short of now, looked for in that order: memory (a reservation the size of
-// the game's drawing fails), descriptors (a handful more will not open), threads (none starts).
-Shortage ProbeShortage();
+// ProbeShortage (app/system.h) is this system's, defined here.
 
 }  // namespace app

@@ -1,5 +1,5 @@
 // The compositor's registry, read with a deadline: our own connection, never a blocking call.
-#include "app/wayland_probe.h"
+#include "app/linux/wayland_probe.h"
 
 #if defined(RINKADO_WAYLAND_CLIENT)
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // Asking the X server whether a window manager that supports the fullscreen state is running.
-#include "app/x11_fullscreen.h"
+#include "app/linux/x11_fullscreen.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

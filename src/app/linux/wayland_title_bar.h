@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "app/linux/wayland_probe.h"
 #include "app/video_driver.h"
-#include "app/wayland_probe.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cursor_theme.h"
+#include "app/linux/cursor_theme.h"
 
 namespace {
 
