@@ -12,6 +12,12 @@
 
 #include <GL/glu.h>
 
+// Not every glu.h names the callbacks' calling convention and type as Mesa's does (MinGW's names
+// neither): the one GL header says the convention, and the type follows from it.
+#ifndef GLAPIENTRY
+#define GLAPIENTRY APIENTRY
+#endif
+
 #include "text/font_face.h"
 #include FT_OUTLINE_H
 #include "text/glyph_atlas.h"
@@ -145,7 +151,7 @@ class Tessellator {
  public:
   Tessellator() : tess_(gluNewTess()) {
     if (!tess_) return;
-    using Fn = _GLUfuncptr;
+    using Fn = void(GLAPIENTRY*)();
     gluTessCallback(tess_, GLU_TESS_BEGIN_DATA, reinterpret_cast<Fn>(&TessOutput::Begin));
     gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Fn>(&TessOutput::EdgeFlag));
     gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<Fn>(&TessOutput::VertexData));

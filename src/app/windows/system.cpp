@@ -1,0 +1,150 @@
+// The seam on Windows: SDL's own video driver, which scales and watches the window itself; the
+// C runtime's descriptors; the process's times from the kernel.
+#include <SDL.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/system.h"
+
+namespace app {
+
+namespace {
+
+// A process that cannot reserve this much address space cannot hold the driver, the shader
+// compiler and the game's buffers.
+constexpr SIZE_T kReserveBytes = SIZE_T{256} << 20;
+
+// stdout was closed when the program started: the null device then stands in for it, and an
+// answer written there would be reported as delivered.
+bool stdoutWasClosed = false;
+
+double Seconds(const FILETIME& time) {
+  ULARGE_INTEGER ticks;
+  ticks.LowPart = time.dwLowDateTime;
+  ticks.HighPart = time.dwHighDateTime;
+  return static_cast<double>(ticks.QuadPart) * 1e-7;  // 100 ns ticks
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The process
+
+bool EnsureStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    // A program started without a console (from Explorer) has no handle behind its descriptors.
+    if (_get_osfhandle(fd) >= 0) continue;
+    if (fd == 1) stdoutWasClosed = true;
+    const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+    if (opened < 0) return false;
+    if (opened != fd) {
+      const bool moved = _dup2(opened, fd) == 0;
+      _close(opened);
+      if (!moved) return false;
+    }
+  }
+  return true;
+}
+
+bool FlushStandardOutput(std::string* error) {
+  if (stdoutWasClosed) {
+    if (error) *error = std::string("write error: ") + std::strerror(EBADF);
+    return false;
+  }
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (error)
+    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
+  return false;
+}
+
+QuietStderr::QuietStderr() {
+  if (std::getenv("LIBGL_DEBUG")) return;
+  const int null = _open("NUL", _O_WRONLY);
+  if (null < 0) return;
+  std::fflush(stderr);
+  saved_ = _dup(2);
+  if (saved_ >= 0 && _dup2(null, 2) != 0) {
+    _close(saved_);
+    saved_ = -1;
+  }
+  _close(null);
+}
+
+QuietStderr::~QuietStderr() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  _dup2(saved_, 2);
+  _close(saved_);
+}
+
+void PrepareEnvironment() {}
+
+double ThreadCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+  return Seconds(kernel) + Seconds(user);
+}
+
+double ProcessCpuSeconds() {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+  return Seconds(kernel) + Seconds(user);
+}
+
+Shortage ProbeShortage() {
+  Shortage shortage;
+  void* reserved = VirtualAlloc(nullptr, kReserveBytes, MEM_RESERVE, PAGE_NOACCESS);
+  if (!reserved) {
+    shortage.kind = Shortage::Kind::Memory;
+    return shortage;
+  }
+  VirtualFree(reserved, 0, MEM_RELEASE);
+  return shortage;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The display: one desktop, which SDL's windows driver speaks to itself.
+
+VideoRequest AskedForVideo() {
+  const char* drivers = std::getenv("SDL_VIDEODRIVER");
+  VideoRequest request;
+  request.drivers = drivers ? drivers : "";
+  return request;
+}
+
+bool PrepareVideo() {
+  // The game's main is its own, not SDL's (which would parse the command line for it): SDL is
+  // told that its start-up has been seen to, or it refuses to start.
+  SDL_SetMainReady();
+  return true;
+}
+
+VideoPlan PlanSystemVideo(const VideoRequest&) { return {}; }
+
+// The desktop's scale reaches the window through SDL's own DPI handling.
+float DesktopScaleFor(std::string_view) { return 1.0f; }
+
+void BeginDisplayWatch() {}
+bool TakeDisplayError() { return false; }
+void WatchWindow(SDL_Window*) {}
+bool IsWindowDestroyed(const SDL_Event&) { return false; }
+void EndDisplayWatch() {}
+
+bool WindowManagerTakesFullscreen(SDL_Window*) { return true; }
+bool IsWindowStateChange(const SDL_Event&, SDL_Window*, bool*) { return false; }
+
+bool CursorsFromTheme() { return false; }
+bool CursorThemeHas(std::string_view) { return true; }
+
+bool DisplayLost(SDL_Window*) { return false; }
+std::string DisplayLostText() { return "The desktop went away."; }
+
+}  // namespace app
