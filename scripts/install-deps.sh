@@ -57,6 +57,15 @@ PACKAGING_PACKAGES=(dpkg-dev file)
 # installed into and started on.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db lintian debootstrap)
 
+# --- Windows ----------------------------------------------------------------------------------
+# The Windows game, cross-built (scripts/windows-deps.sh, cmake/mingw-w64-x86_64.cmake): the
+# x86-64 mingw-w64 compilers with POSIX threads and their binutils (not the mingw-w64 metapackage,
+# which adds the i686 and win32-thread ones), CMake, Ninja and meson (libepoxy) for its libraries,
+# dpkg-source to unpack their Debian sources; GoogleTest's sources for its unit tests; Wine to run
+# it and its tests; NSIS for its installer.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build meson
+                  pkg-config dpkg-dev googletest wine nsis)
+
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
 BUILD_ALL_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${PROBE_PACKAGES[@]}")
 PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
@@ -79,6 +88,7 @@ case "${set_name}" in
   build) PACKAGES=("${BUILD_ALL_PACKAGES[@]}") ;;
   package) PACKAGES=("${PACKAGE_PACKAGES[@]}") ;;
   test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+  windows) PACKAGES=("${WINDOWS_PACKAGES[@]}") ;;
   *) usage ;;
 esac
 (($# <= 1)) || usage
