@@ -49,6 +49,13 @@ FORMAT_PACKAGES=(clang-format-14)
 # makes the fresh minimal Debian the package is installed into and started on.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian debootstrap)
 
+# --- The browser build -------------------------------------------------------------------------
+# Emscripten (Debian's, with its own clang, lld and binaryen), which scripts/web-deps.sh uses to
+# build the web libraries from Debian's source packages (dpkg-source unpacks them); Chromium runs
+# the page headless in the tests, and Node.js drives it (npm comes with the machine's Node.js;
+# Debian's npm package conflicts with a Node.js that bundles it).
+WEB_PACKAGES=(emscripten cmake make pkg-config dpkg-dev xz-utils chromium nodejs)
+
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
                "${E2E_TEST_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}" "${PROBE_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
@@ -66,6 +73,7 @@ fi
 case "${1:-test}" in
   play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
   test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
+  web) PACKAGES=("${WEB_PACKAGES[@]}") ;;
   *) usage ;;
 esac
 (($# <= 1)) || usage
