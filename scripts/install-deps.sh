@@ -51,10 +51,10 @@ PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db dpkg-dev file lintian
 
 # --- The browser build -------------------------------------------------------------------------
 # Emscripten (Debian's, with its own clang, lld and binaryen), which scripts/web-deps.sh uses to
-# build the web libraries from Debian's source packages (dpkg-source unpacks them); Chromium runs
-# the page headless in the tests, and Node.js drives it (npm comes with the machine's Node.js;
-# Debian's npm package conflicts with a Node.js that bundles it).
-WEB_PACKAGES=(emscripten cmake make pkg-config dpkg-dev xz-utils chromium nodejs)
+# build the web libraries from Debian's source packages (dpkg-source unpacks them); the font the
+# page carries; Chromium runs the page headless in the tests, and Node.js drives it (npm comes with
+# the machine's Node.js; Debian's npm package conflicts with a Node.js that bundles it).
+WEB_PACKAGES=(emscripten cmake make pkg-config dpkg-dev xz-utils fonts-dejavu-core chromium nodejs)
 
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
 TEST_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${DRAW_TEST_PACKAGES[@]}"
