@@ -85,7 +85,7 @@ TEST_PACKAGES=("${BUILD_ALL_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DRAW_TES
                "${FORMAT_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
 
 usage() {
-  echo "usage: $0 [--list] [play|build|package|test]" >&2
+  echo "usage: $0 [--list] [play|build|package|test|windows|web]" >&2
   exit 2
 }
 list=0
