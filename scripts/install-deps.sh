@@ -9,6 +9,10 @@
 #                                    (`make package`)
 #   scripts/install-deps.sh [test]   all of those and what running the tests needs (`make test`;
 #                                    the default)
+#   scripts/install-deps.sh windows  what cross-building for Windows and testing under Wine need
+#                                    (scripts/windows-deps.sh)
+#   scripts/install-deps.sh web      what building for the browser and testing in Chromium need
+#                                    (scripts/web-deps.sh)
 #   scripts/install-deps.sh --list SET   prints the packages of a set, one a line
 set -euo pipefail
 
@@ -66,6 +70,13 @@ PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db lintian debootstrap)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build meson
                   pkg-config dpkg-dev googletest wine nsis)
 
+# --- The browser build -------------------------------------------------------------------------
+# Emscripten (Debian's, with its own clang, lld and binaryen), which scripts/web-deps.sh uses to
+# build the web libraries from Debian's source packages (dpkg-source unpacks them); the font the
+# page carries; Chromium runs the page headless in the tests, and Node.js drives it (npm comes with
+# the machine's Node.js; Debian's npm package conflicts with a Node.js that bundles it).
+WEB_PACKAGES=(emscripten cmake make pkg-config dpkg-dev xz-utils fonts-dejavu-core chromium nodejs)
+
 PLAY_PACKAGES=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${WAYLAND_PACKAGES[@]}")
 BUILD_ALL_PACKAGES=("${PLAY_PACKAGES[@]}" "${TEST_LIBRARY_PACKAGES[@]}" "${PROBE_PACKAGES[@]}")
 PACKAGE_PACKAGES=("${PLAY_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}")
@@ -74,7 +85,7 @@ TEST_PACKAGES=("${BUILD_ALL_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DRAW_TES
                "${FORMAT_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}")
 
 usage() {
-  echo "usage: $0 [--list] [play|build|package|test]" >&2
+  echo "usage: $0 [--list] [play|build|package|test|windows|web]" >&2
   exit 2
 }
 list=0
@@ -89,6 +100,7 @@ case "${set_name}" in
   package) PACKAGES=("${PACKAGE_PACKAGES[@]}") ;;
   test) PACKAGES=("${TEST_PACKAGES[@]}") ;;
   windows) PACKAGES=("${WINDOWS_PACKAGES[@]}") ;;
+  web) PACKAGES=("${WEB_PACKAGES[@]}") ;;
   *) usage ;;
 esac
 (($# <= 1)) || usage

@@ -24,6 +24,9 @@ namespace app {
 
 namespace {
 
+// How long after the first frame the title bar is drawn anew (Window::RedrawTitleBar).
+constexpr double kTitleBarSettleSeconds = 1.0;
+
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -220,6 +223,8 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
   form.SetClientSize(window_.Width(), window_.Height());
   PaintNow(form);
   if (options.stats) options.stats->firstPresent = WallSeconds();
+  // The compositor's scale reaches the title bar some frames after the window shows.
+  double titleBarRedraw = WallSeconds() + kTitleBarSettleSeconds;
   // The sound device after the first frame, and off the loop: probing the system's sound (a
   // missing card takes SDL up to 100 ms, a sound server that hangs for ever) never delays the
   // picture or the play. Until it has opened, and for good without a device, the form gets no
@@ -259,6 +264,10 @@ int Application::Run(platform::TForm& form, const LoopOptions& options) {
     if (quit) break;  // before any wait: a hidden window may have been destroyed
     UpdateCursor(form);
     ApplyFullscreen();
+    if (titleBarRedraw > 0 && WallSeconds() >= titleBarRedraw) {
+      window_.RedrawTitleBar();
+      titleBarRedraw = 0;
+    }
     if (!soundSettled) {
       const SdlSound::State sound = sound_.Poll();
       soundSettled = sound != SdlSound::State::Opening;

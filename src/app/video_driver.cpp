@@ -19,9 +19,12 @@ VideoPlan PlanVideo(const VideoRequest& environment,
   using Reply = WaylandOffer::Reply;
   VideoPlan plan;
   const bool forced = !environment.drivers.empty();
-  if (forced ? !DriverRequested(environment.drivers, "wayland")
-             : environment.waylandDisplay.empty())
+  if (forced && !DriverRequested(environment.drivers, "wayland")) return plan;
+  if (!forced && environment.waylandDisplay.empty()) {
+    // Left to itself, SDL would go on from a failed X11 to a wayland-0 nobody named, unasked.
+    if (!environment.display.empty()) plan.drivers = {"x11"};
     return plan;
+  }
   WaylandOffer offer;
   offer.reply = Reply::kCompositor;  // nobody to ask: SDL finds out
   if (askWayland) offer = askWayland();

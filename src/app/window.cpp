@@ -284,6 +284,15 @@ void Window::SetIcon(const core::TBitmap& icon) {
   SDL_FreeSurface(surface);
 }
 
+void Window::RedrawTitleBar() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!window_ || !driver || std::strcmp(driver, "wayland") != 0) return;
+  // libdecor draws the bar again only when something on it changes: another title, then ours.
+  const std::string title = SDL_GetWindowTitle(window_);
+  SDL_SetWindowTitle(window_, (title + " ").c_str());
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Window::Swap() {
   if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -62,6 +62,11 @@ class Window {
   // The image the system shows for the window (task bar, switcher); RGBA8, rows top first.
   void SetIcon(const core::TBitmap& icon);
 
+  // Where SDL draws the title bar itself (libdecor, on Wayland), has it drawn anew. Its first
+  // drawing can come out at the wrong buffer scale (half the bar, no buttons) and stays so until
+  // the window's state changes; drawn once the window has settled, it is whole.
+  void RedrawTitleBar();
+
   void Swap();
   SDL_Window* Handle() const { return window_; }
 

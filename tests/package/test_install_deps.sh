@@ -39,8 +39,12 @@ echo "nobody is not in the sudoers file." >&2
 exit 1
 SCRIPT
 chmod 755 "${tools}"/* "${E2E_WORK}"/sudo-*
+# A copy the user can reach wherever the checkout lies (root's home is closed to nobody).
+script="${E2E_WORK}/scripts/install-deps.sh"
+mkdir -m 755 "${E2E_WORK}/scripts"
+install -m 755 "${SOURCE_DIR}/scripts/install-deps.sh" "${script}"
 
-advice="have root run ${SOURCE_DIR}/scripts/install-deps.sh play once (su -c '${SOURCE_DIR}/scripts/install-deps.sh play')"
+advice="have root run ${script} play once (su -c '${script} play')"
 # case | sudo given | what stderr must hold ("" for no advice) | apt-get run
 cases=(
   "sudo lets the user in|grants||yes"
@@ -53,7 +57,7 @@ for entry in "${cases[@]}"; do
   [[ "${sudo}" == none ]] || ln -s "${E2E_WORK}/sudo-${sudo}" "${tools}/sudo"
   code=0
   "${as_user[@]}" env -i PATH="${tools}" HOME="${E2E_WORK}" \
-    "${SOURCE_DIR}/scripts/install-deps.sh" play </dev/null >"${E2E_WORK}/out" 2>"${E2E_WORK}/err" ||
+    "${script}" play </dev/null >"${E2E_WORK}/out" 2>"${E2E_WORK}/err" ||
     code=$?
   if [[ -n "${expected}" ]]; then
     ((code == 1)) || fail "${name}: exit code ${code}, expected 1; stderr: $(cat "${E2E_WORK}/err")"

@@ -40,7 +40,7 @@ TEST(VideoDriver, WaylandFirstWhereAnAnsweringCompositorIsOffered) {
     bool waylandSilent;
   };
   const Case cases[] = {
-      {"X11 only: SDL's choice", {"", ":0", ""}, fine, {}, false, false, false},
+      {"X11 only: X11 alone", {"", ":0", ""}, fine, {"x11"}, false, false, false},
       {"nothing set: SDL's choice", {"", "", ""}, fine, {}, false, false, false},
       {"both: Wayland, then X11",
        {"", ":0", "wayland-0"},
