@@ -40,7 +40,9 @@ start_wine_game "${GAME_DIR}/rinkado.exe"
 note "window 'Rinkado' shown"
 
 # The score label " 0 : 0": three runs of lit columns (a digit, the colon, a digit), the digits
-# the same shape and the colon narrower; any other digit on either side breaks the likeness.
+# the same shape and the colon narrower, and the digit a ring: its middle column crosses the
+# outline twice (a 1 once, a 2, 3, 5, 6, 8 or 9 three times) and its left side is a tall stroke
+# (a 4's or a 7's is short).
 SCORE=(104 501 128 14)
 score_is_nil_nil() {
   convert "$1" -crop "${SCORE[2]}x${SCORE[3]}+${SCORE[0]}+${SCORE[1]}" +repage -depth 8 rgb:- |
@@ -58,6 +60,10 @@ score_is_nil_nil() {
         a = last[1] - first[1]; b = last[3] - first[3]
         if (a != b || last[2] - first[2] >= a) exit 1
         for (k = 0; k <= a; k++) if (col[first[1] + k] != col[first[3] + k]) exit 1
+        middle = col[first[1] + int(a / 2)]
+        if (gsub(/1+/, "", middle) != 2) exit 1
+        left = col[first[1]]
+        if (gsub(/1/, "", left) < 4) exit 1
       }'
 }
 
