@@ -92,6 +92,7 @@ pack() {
   # The uninstaller removes exactly what the installer put there: the staged files, then their
   # folders deepest first (only where left empty, so nothing the player added goes).
   local list="${out}/${name}-uninstall.nsh" size
+  # shellcheck disable=SC2016  # $INSTDIR is NSIS's, not the shell's
   {
     (cd "${stage}" && find . -type f -printf '%P\n' | LC_ALL=C sort) |
       sed 's|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|'
@@ -109,7 +110,7 @@ pack() {
 
 # --- Arguments ----------------------------------------------------------------------------------
 if [[ "${1:-}" == --from-stage ]]; then
-  (($# == 6)) && [[ "$3" == --version && "$5" == --output ]] || usage
+  if (($# != 6)) || [[ "$3" != --version || "$5" != --output ]]; then usage; fi
   pack "$(cd "$2" && pwd)" "$4" "$6"
 else
   (($# == 2)) || usage

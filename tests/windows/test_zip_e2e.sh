@@ -10,6 +10,7 @@ source "$(dirname "$0")/wine_harness.sh"
 ZIP="${1:-}"
 [[ -f "${ZIP}" ]] || fail "usage: $0 <Rinkado-<version>-win64.zip> (got '${ZIP}')"
 ZIP="$(cd "$(dirname "${ZIP}")" && pwd)/$(basename "${ZIP}")"
+command -v x86_64-w64-mingw32-objdump >/dev/null || fail "x86_64-w64-mingw32-objdump is missing: run scripts/install-deps.sh windows"
 wine_init
 
 # --- What the zip holds -------------------------------------------------------------------------

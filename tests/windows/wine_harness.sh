@@ -40,6 +40,7 @@ wine_cleanup() {
 # the game's window and its first picture: start_wine_game <path of rinkado.exe>.
 start_wine_game() {
   (cd "${HOME}" && exec timeout -s KILL 600 wine "$1") >"${E2E_WORK}/game.log" 2>&1 &
+  # shellcheck disable=SC2034  # harness.sh's, read by its helpers
   GAME_PID=$!
   local deadline=$((SECONDS + 90))
   until window_present; do
