@@ -159,3 +159,17 @@ soak-long: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR)
+
+# --- Windows packages ---------------------------------------------------------------------------
+# `make windows` cross-builds the Windows game in build-windows/ and packs it for players:
+# Rinkado-<version>-win64.zip (the game's folder: the stripped .exe, its DLLs, the texture, the
+# font, the licences) and Rinkado-<version>-win64-setup.exe, its NSIS installer
+# (scripts/windows-package.sh, cmake/windows/installer.nsi). The libraries' prefix is built once
+# and cached (scripts/windows-deps.sh).
+WINDOWS_DIR := build-windows
+.PHONY: windows
+windows:
+	@scripts/install-deps.sh windows
+	RINKADO_WINDOWS_PREFIX="$$(scripts/windows-deps.sh)" && export RINKADO_WINDOWS_PREFIX && \
+	  cmake --preset windows $(CMAKE_ARGS) && cmake --build --preset windows -j$(JOBS) && \
+	  scripts/windows-package.sh $(WINDOWS_DIR) "$$RINKADO_WINDOWS_PREFIX"

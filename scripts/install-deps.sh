@@ -66,9 +66,9 @@ PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream man-db lintian debootstrap)
 # x86-64 mingw-w64 compilers with POSIX threads and their binutils (not the mingw-w64 metapackage,
 # which adds the i686 and win32-thread ones), CMake, Ninja and meson (libepoxy) for its libraries,
 # dpkg-source to unpack their Debian sources; GoogleTest's sources for its unit tests; Wine to run
-# it and its tests; NSIS for its installer.
+# it and its tests; NSIS for its installer, zip for its zip, and the font both ship.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build meson
-                  pkg-config dpkg-dev googletest wine nsis)
+                  pkg-config dpkg-dev googletest wine nsis zip unzip fonts-dejavu-core)
 
 # --- The browser build -------------------------------------------------------------------------
 # Emscripten (Debian's, with its own clang, lld and binaryen), which scripts/web-deps.sh uses to
