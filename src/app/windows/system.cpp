@@ -129,6 +129,18 @@ QuietStderr::~QuietStderr() {
   _close(saved_);
 }
 
+void ReportStartupFailure(const std::string& sentence) {
+  const char* quiet = std::getenv("RINKADO_NO_MESSAGE_BOX");
+  if (quiet && *quiet && std::strcmp(quiet, "0") != 0) return;
+  const int length = MultiByteToWideChar(CP_UTF8, 0, sentence.data(),
+                                         static_cast<int>(sentence.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, sentence.data(), static_cast<int>(sentence.size()), text.data(),
+                        length);
+  MessageBoxW(nullptr, text.c_str(), L"Rinkado", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 void PrepareEnvironment() {}
 
 double ThreadCpuSeconds() {
