@@ -10,6 +10,7 @@ shift
 le() {
   n=$1 i=0
   while [ "$i" -lt "$2" ]; do
+    # shellcheck disable=SC2059  # the format is the byte's octal escape
     printf "\\$(printf %03o $((n % 256)))"
     n=$((n / 256)) i=$((i + 1))
   done

@@ -25,3 +25,8 @@ add_test(NAME pe_checks
   COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/test_pe_checks.sh $<TARGET_FILE:rinkado>
           ${PROJECT_VERSION})
 set_tests_properties(pe_checks PROPERTIES LABELS windows TIMEOUT 60)
+# The .exe under Wine: its console answers, its failure box, its font and its DPI.
+add_test(NAME exe_under_wine
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/test_exe_under_wine.sh $<TARGET_FILE:rinkado>
+          ${RINKADO_WINDOWS_PREFIX})
+set_tests_properties(exe_under_wine PROPERTIES LABELS windows TIMEOUT 600 SKIP_RETURN_CODE 77)
