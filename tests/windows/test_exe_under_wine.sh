@@ -7,6 +7,7 @@
 # SDL2.dll and the others) defaults to RINKADO_WINDOWS_PREFIX.
 # shellcheck disable=SC2034  # GAME_PID is the harness's, which waits on the game and ends it
 source "$(dirname "$0")/../e2e/harness.sh"
+source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
 
 e2e_init "${1:-}"
 libraries=${2:-${RINKADO_WINDOWS_PREFIX:-}}
@@ -23,7 +24,7 @@ app="${E2E_WORK}/app"
 mkdir -p "${app}"
 cp "${GAME_EXE}" "${app}/rinkado.exe"
 cp "${libraries}"/bin/*.dll "${font}" "${app}/"
-cp "$(dirname "$0")/../../assets/stone.png" "${app}/"
+cp "${source_tree}/assets/stone.png" "${app}/"
 for dll in libgcc_s_seh-1.dll libssp-0.dll libstdc++-6.dll libwinpthread-1.dll; do
   cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="${dll}")" "${app}/"
 done
@@ -36,6 +37,7 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
+cd "${E2E_WORK}"
 start_xvfb 1024x1024x24
 timeout -s KILL 180 wineboot -i >"${E2E_WORK}/wineboot.log" 2>&1 || fail "wineboot -i failed"
 wine_game() { wine "${app}/rinkado.exe"; }
@@ -44,7 +46,7 @@ wine_game() { wine "${app}/rinkado.exe"; }
 # start /wait gives the GUI program no standard streams, as a console gives a GUI program on
 # Windows; the pseudo-terminal gives start a console to attach to. Wine's console writes a space
 # as a cursor move.
-version=$(sed -n 's/^project(Rinkado VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+version=$(sed -n 's/^project(Rinkado VERSION \([0-9.]*\).*/\1/p' "${source_tree}/CMakeLists.txt")
 for option in --version --help; do
   timeout -s KILL 120 script -qec "wine start /wait '$(winepath -w "${app}/rinkado.exe")' ${option}" \
     /dev/null >"${E2E_WORK}/console${option}.txt" 2>&1 || fail "start /wait rinkado.exe ${option} failed"
@@ -85,6 +87,28 @@ RINKADO_NO_MESSAGE_BOX=1 RINKADO_FONT="${missing}" wine_game >"${E2E_WORK}/game.
 GAME_PID=$!
 wait_game_exit 60 || fail "with RINKADO_NO_MESSAGE_BOX=1 the game still waited on a box"
 ((GAME_CODE == 1)) || fail "a start-up failure exited ${GAME_CODE}, not 1"
+
+# --- The data beside the game --------------------------------------------------------------------
+# Looked for beside the .exe, then in ..\share\rinkado (and never found through the folder the
+# test runs in).
+mv "${app}/stone.png" "${E2E_WORK}/stone.png"
+RINKADO_NO_MESSAGE_BOX=1 wine_game >"${E2E_WORK}/game.log" 2>&1 &
+GAME_PID=$!
+wait_game_exit 60 || fail "the game hung without its texture"
+((GAME_CODE == 1)) || fail "without its texture the game exited ${GAME_CODE}, not 1"
+# stderr shows a backslash doubled.
+folder=$(winepath -w "${app}" | sed 's/\\/\\\\/g')
+grep -qF "${folder}, ${folder%app}share\\\\rinkado" "${E2E_WORK}/game.log" ||
+  fail "the missing texture's message names not the game's folders: $(cat "${E2E_WORK}/game.log")"
+mkdir -p "${E2E_WORK}/share/rinkado"
+mv "${E2E_WORK}/stone.png" "${E2E_WORK}/share/rinkado/"
+wine_game >"${E2E_WORK}/game.log" 2>&1 &
+GAME_PID=$!
+wait_for 60 window_present || fail "the texture in ..\share\rinkado was not found"
+xdotool key --window "${WIN}" ctrl+q
+wait_game_exit 30 || fail "the game did not quit on Ctrl+Q"
+mv "${E2E_WORK}/share/rinkado/stone.png" "${app}/"
+note "the texture is found beside the game and in ..\share\rinkado"
 
 # --- The font looked for first -----------------------------------------------------------------
 # A Segoe UI that is no font: looked for first, it is the one that fails, though a good font
