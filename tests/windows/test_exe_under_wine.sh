@@ -37,7 +37,7 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
-cd "${E2E_WORK}"
+cd "${E2E_WORK}" || fail "cannot enter ${E2E_WORK}"
 start_xvfb 1024x1024x24
 timeout -s KILL 180 wineboot -i >"${E2E_WORK}/wineboot.log" 2>&1 || fail "wineboot -i failed"
 wine_game() { wine "${app}/rinkado.exe"; }
