@@ -15,11 +15,21 @@
 
 namespace {
 
-// A start-up failure in one sentence. The names in it (the program's folder, RINKADO_ASSETS,
+// A failure in one sentence. The names in it (the program's folder, RINKADO_ASSETS,
 // RINKADO_FONT, DISPLAY) come from outside: shown escaped, none can act on the terminal or break
 // the line.
 void SayFailure(const std::string& sentence) {
   std::fprintf(stderr, "rinkado: %s\n", app::VisibleText(sentence).c_str());
+}
+
+// One the game does not start after: also shown where a player who started it without a
+// terminal will see it.
+void SayStartupFailure(const std::string& sentence) {
+  SayFailure(sentence);
+  std::fflush(stderr);
+  // A message box acts on no control character, and escaped backslashes would garble every
+  // Windows path in it.
+  app::ReportStartupFailure(sentence);
 }
 
 int Play(int argc, char** argv) {
@@ -53,11 +63,11 @@ int Play(int argc, char** argv) {
   // The data files first: a missing one is reported before a window flashes up.
   auto stone = application.LoadImage("stone.png", &error);
   if (!stone) {
-    SayFailure(error);
+    SayStartupFailure(error);
     return 1;
   }
   if (!application.Open("Rinkado", 345, 540, &error)) {
-    SayFailure(error);
+    SayStartupFailure(error);
     return 1;
   }
 

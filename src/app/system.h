@@ -44,6 +44,12 @@ class QuietStderr {
   int saved_ = -1;  // the real stderr, restored on destruction
 };
 
+// Shows a start-up failure, already written to stderr as `sentence` (one sentence, without the
+// program's name), where the player will see it too: a message box on Windows, where a GUI
+// program's stderr reaches nobody; nothing more on Linux, where stderr is the terminal or the
+// session's log. RINKADO_NO_MESSAGE_BOX=1 keeps the box away (tests that must not wait on a click).
+void ReportStartupFailure(const std::string& sentence);
+
 // Sets what the libraries under SDL read from the environment (the window's class, the software
 // rasteriser's vectors and threads) before the window opens; a value the user set is kept.
 void PrepareEnvironment();

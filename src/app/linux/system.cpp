@@ -36,6 +36,9 @@ double CpuSeconds(clockid_t clock) {
 // ---------------------------------------------------------------------------------------------
 // The process (the standard streams: standard_descriptors.cpp; the shortage: system_limits.cpp)
 
+// stderr is where a failure is read: nothing more to show.
+void ReportStartupFailure(const std::string&) {}
+
 void PrepareEnvironment() {
   // The window's class is the desktop entry's id, so the desktop groups the running window with
   // its launcher and icon. SDL reads these from the environment when its video starts (X11 and

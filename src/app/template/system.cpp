@@ -32,6 +32,9 @@ bool FlushStandardOutput(std::string* error) {
 QuietStderr::QuietStderr() {}
 QuietStderr::~QuietStderr() {}
 
+// stderr is where a failure is read: nothing more to show.
+void ReportStartupFailure(const std::string&) {}
+
 void PrepareEnvironment() {}
 
 // std::clock counts the process's CPU time; a port with per-thread clocks uses them.

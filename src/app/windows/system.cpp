@@ -32,23 +32,67 @@ double Seconds(const FILETIME& time) {
   return static_cast<double>(ticks.QuadPart) * 1e-7;  // 100 ns ticks
 }
 
+// Whether descriptor `fd` leads nowhere: no handle behind it, or one the system cannot tell the
+// kind of. A file, a pipe or a console (or NUL) it already writes to is kept.
+bool LeadsNowhere(int fd) {
+  const intptr_t handle = _get_osfhandle(fd);
+  if (handle == -1 || handle == -2) return true;
+  return GetFileType(reinterpret_cast<HANDLE>(handle)) == FILE_TYPE_UNKNOWN;
+}
+
+// Puts the open descriptor `opened` in the place of standard descriptor `fd` (0, 1 or 2), and
+// points fd's C stream there too: in a GUI program the runtime leaves stdin, stdout and stderr
+// bound to no descriptor at all (-2), and freopen refuses such a stream.
+bool Install(int opened, int fd) {
+  if (opened != fd) {
+    const bool moved = _dup2(opened, fd) == 0;
+    _close(opened);
+    if (!moved) return false;
+  }
+  FILE* stream = fd == 0 ? stdin : fd == 1 ? stdout : stderr;
+  stream->_file = fd;  // msvcrt's FILE; the universal runtime's would need its own way
+  std::clearerr(stream);
+  if (fd > 0)
+    SetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE,
+                 reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+  return true;
+}
+
+// A GUI program started from a console window gets no standard streams of its own unless they
+// were redirected: --help and --version would answer nobody. Their text goes to the console of
+// the program that started the game (cmd, PowerShell), when there is one.
+void AttachParentConsole() {
+  const bool out = LeadsNowhere(1), err = LeadsNowhere(2);
+  if (!out && !err) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // started from Explorer: no console
+  for (int fd : {1, 2}) {
+    if (fd == 1 ? !out : !err) continue;
+    // Read access too: the C runtime asks a console handle for its mode before it writes.
+    HANDLE handle = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) continue;
+    const int console = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY);
+    if (console < 0) {
+      CloseHandle(handle);
+      continue;
+    }
+    Install(console, fd);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The process
 
 bool EnsureStandardStreams() {
+  AttachParentConsole();
   for (int fd = 0; fd <= 2; ++fd) {
     // A program started without a console (from Explorer) has no handle behind its descriptors.
     if (_get_osfhandle(fd) >= 0) continue;
     if (fd == 1) stdoutWasClosed = true;
     const int opened = _open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
-    if (opened < 0) return false;
-    if (opened != fd) {
-      const bool moved = _dup2(opened, fd) == 0;
-      _close(opened);
-      if (!moved) return false;
-    }
+    if (opened < 0 || !Install(opened, fd)) return false;
   }
   return true;
 }
@@ -83,6 +127,18 @@ QuietStderr::~QuietStderr() {
   std::fflush(stderr);
   _dup2(saved_, 2);
   _close(saved_);
+}
+
+void ReportStartupFailure(const std::string& sentence) {
+  const char* quiet = std::getenv("RINKADO_NO_MESSAGE_BOX");
+  if (quiet && *quiet && std::strcmp(quiet, "0") != 0) return;
+  const int length = MultiByteToWideChar(CP_UTF8, 0, sentence.data(),
+                                         static_cast<int>(sentence.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, sentence.data(), static_cast<int>(sentence.size()), text.data(),
+                        length);
+  MessageBoxW(nullptr, text.c_str(), L"Rinkado", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 void PrepareEnvironment() {}
@@ -129,8 +185,18 @@ bool PrepareVideo() {
 
 VideoPlan PlanSystemVideo(const VideoRequest&) { return {}; }
 
-// The desktop's scale reaches the window through SDL's own DPI handling.
-float DesktopScaleFor(std::string_view) { return 1.0f; }
+// The manifest declares the game aware of each monitor's DPI, so Windows stretches none of its
+// pixels and SDL measures windows in pixels: the game sizes and draws its window at the scale
+// of the screen it opens on itself, as on X11. The device context of that screen says it while
+// no window exists yet (LOGPIXELSX is 96 at 100 %).
+float DesktopScaleFor(std::string_view driver) {
+  if (driver != "windows") return 1.0f;
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 1.0f;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<float>(dpi) / 96.0f : 1.0f;
+}
 
 void BeginDisplayWatch() {}
 bool TakeDisplayError() { return false; }

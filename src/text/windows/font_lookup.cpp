@@ -1,6 +1,5 @@
-// The system's font on Windows: the one shipped beside the game's .exe (the same letters as on
-// every other system; Wine's own prefix holds no font at all), then the system's user-interface
-// font, Segoe UI, from the Windows fonts folder.
+// The system's font on Windows: its user-interface font, Segoe UI, from the Windows fonts folder,
+// then the one shipped beside the game's .exe (Wine's own prefix holds no font at all).
 #include <windows.h>
 
 #include <filesystem>
@@ -15,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const wchar_t* kShippedFont = L"DejaVuSans.ttf";
 constexpr const wchar_t* kSystemFont = L"segoeui.ttf";
+constexpr const wchar_t* kShippedFont = L"DejaVuSans.ttf";
 
 fs::path ExecutableFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -48,13 +47,15 @@ bool IsFile(const fs::path& path) {
 const char* SystemFontRemedy() { return "reinstall the game, whose folder holds DejaVuSans.ttf."; }
 
 SystemFont LookUpSystemFont(std::string* error) {
+  const fs::path fonts = FontsFolder();
+  const fs::path system = fonts.empty() ? fs::path() : fonts / kSystemFont;
+  if (IsFile(system)) return {system.string(), 0};
   const fs::path beside = ExecutableFolder() / kShippedFont;
   if (IsFile(beside)) return {beside.string(), 0};
-  const fs::path system = FontsFolder() / kSystemFont;
-  if (IsFile(system)) return {system.string(), 0};
   if (error)
-    *error = "No sans-serif font found beside the game (" + beside.string() + ") nor Segoe UI in " +
-             FontsFolder().string() + ": " + SystemFontRemedy();
+    *error = "No user-interface font found: neither Segoe UI in " + fonts.string() +
+             " nor DejaVuSans.ttf beside the game in " + beside.parent_path().string() + ": " +
+             SystemFontRemedy();
   return {};
 }
 
