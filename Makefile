@@ -159,3 +159,21 @@ soak-long: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR)
+
+# --- Windows ----------------------------------------------------------------------------------
+# The Windows game with its unit and drawing tests, cross-built with mingw-w64 in build-windows/
+# (the `windows` preset; the libraries from scripts/windows-deps.sh, built once into the user's
+# cache), and the tests run under Wine on a private Xvfb by tests/windows/run_under_wine.sh, which
+# makes the Wine prefix in build-windows/ on its first run and reports the tests that cannot run
+# there (tests/windows/wine-skips.txt) as skipped, each with its reason.
+WINDOWS_DIR := build-windows
+TEST_STAGES += test-windows
+STAGE_DIR_test-windows := $(WINDOWS_DIR)
+.PHONY: test-windows
+test-windows: WERROR_ARGS := -DRINKADO_WERROR=ON
+test-windows:
+	@scripts/install-deps.sh windows
+	prefix="$$(scripts/windows-deps.sh)" && export RINKADO_WINDOWS_PREFIX="$$prefix" && \
+	  cmake --preset windows $(WERROR_ARGS) $(TEST_ARGS) $(CMAKE_ARGS) && \
+	  cmake --build $(WINDOWS_DIR) -j$(JOBS) --target rinkado unit_tests draw_tests && \
+	  tests/windows/run_under_wine.sh $(WINDOWS_DIR) $(WINDOWS_DIR)/$(RESULTS)
