@@ -160,16 +160,46 @@ soak-long: deps
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR)
 
-# --- Windows packages ---------------------------------------------------------------------------
-# `make windows` cross-builds the Windows game in build-windows/ and packs it for players:
-# Rinkado-<version>-win64.zip (the game's folder: the stripped .exe, its DLLs, the texture, the
-# font, the licences) and Rinkado-<version>-win64-setup.exe, its NSIS installer
-# (scripts/windows-package.sh, cmake/windows/installer.nsi). The libraries' prefix is built once
-# and cached (scripts/windows-deps.sh).
+# --- Windows ----------------------------------------------------------------------------------
+# The Windows game cross-built with mingw-w64 in build-windows/ (the `windows` preset; the
+# libraries from scripts/windows-deps.sh, built once into the user's cache).
 WINDOWS_DIR := build-windows
+
+# `make windows` packs it for players: Rinkado-<version>-win64.zip (the game's folder: the
+# stripped .exe, its DLLs, the texture, the font, the licences) and Rinkado-<version>-win64-setup.exe,
+# its NSIS installer (scripts/windows-package.sh, cmake/windows/installer.nsi).
 .PHONY: windows
 windows:
 	@scripts/install-deps.sh windows
 	RINKADO_WINDOWS_PREFIX="$$(scripts/windows-deps.sh)" && export RINKADO_WINDOWS_PREFIX && \
 	  cmake --preset windows $(CMAKE_ARGS) && cmake --build --preset windows -j$(JOBS) && \
 	  scripts/windows-package.sh $(WINDOWS_DIR) "$$RINKADO_WINDOWS_PREFIX"
+
+# The unit and drawing tests run under Wine on a private Xvfb by tests/windows/run_under_wine.sh,
+# which makes the Wine prefix in build-windows/ on its first run and reports the tests that cannot
+# run there (tests/windows/wine-skips.txt) as skipped, each with its reason.
+TEST_STAGES += test-windows
+STAGE_DIR_test-windows := $(WINDOWS_DIR)
+.PHONY: test-windows
+test-windows: WERROR_ARGS := -DRINKADO_WERROR=ON
+test-windows:
+	@scripts/install-deps.sh windows
+	prefix="$$(scripts/windows-deps.sh)" && export RINKADO_WINDOWS_PREFIX="$$prefix" && \
+	  cmake --preset windows $(WERROR_ARGS) $(TEST_ARGS) $(CMAKE_ARGS) && \
+	  cmake --build $(WINDOWS_DIR) -j$(JOBS) --target rinkado unit_tests draw_tests && \
+	  tests/windows/run_under_wine.sh $(WINDOWS_DIR) $(WINDOWS_DIR)/$(RESULTS)
+
+# The shipped game under Wine: the .exe's header and resources, the .exe run as a player and a
+# script would (console, message box, fonts, data, DPI), the zip unpacked and played, the
+# installer installed, upgraded and removed (tests/windows/run_scripts.sh runs each script).
+TEST_STAGES += test-windows-package
+STAGE_DIR_test-windows-package := $(WINDOWS_DIR)/package-tests
+.PHONY: test-windows-package
+test-windows-package: windows
+	@version="$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WINDOWS_DIR)/CMakeCache.txt)" && \
+	  base="$(WINDOWS_DIR)/Rinkado-$$version-win64" && prefix="$$(scripts/windows-deps.sh)" && \
+	  tests/windows/run_scripts.sh $(STAGE_DIR_test-windows-package)/$(RESULTS) \
+	    "pe_checks|tests/windows/test_pe_checks.sh $(WINDOWS_DIR)/rinkado.exe $$version" \
+	    "exe_under_wine|tests/windows/test_exe_under_wine.sh $(WINDOWS_DIR)/rinkado.exe $$prefix" \
+	    "zip_e2e|tests/windows/test_zip_e2e.sh $$base.zip" \
+	    "installer|tests/windows/test_installer.sh $$base-setup.exe $$base.zip"

@@ -33,12 +33,21 @@ inline void* Allocate(std::size_t size) {
   return std::malloc(size ? size : 1);
 }
 
+// An over-aligned block is carved from a larger malloc'd one, whose start is kept just before it
+// (Windows' C runtime has no aligned_alloc, and its _aligned_malloc'd blocks cannot go to free).
 inline void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   const std::size_t a = static_cast<std::size_t>(alignment);
-  // aligned_alloc wants a size that is a multiple of the alignment.
-  const std::size_t rounded = ((size ? size : 1) + a - 1) / a * a;
-  return std::aligned_alloc(a, rounded);
+  void* base = std::malloc((size ? size : 1) + a + sizeof(void*));
+  if (base == nullptr) return nullptr;
+  const std::size_t start = reinterpret_cast<std::size_t>(base) + sizeof(void*);
+  void* p = reinterpret_cast<void*>((start + a - 1) / a * a);
+  static_cast<void**>(p)[-1] = base;
+  return p;
+}
+
+inline void FreeAligned(void* p) {
+  if (p != nullptr) std::free(static_cast<void**>(p)[-1]);
 }
 
 }  // namespace alloc_counter::detail
@@ -70,9 +79,15 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { alloc_counter::detail::FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept {
+  alloc_counter::detail::FreeAligned(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  alloc_counter::detail::FreeAligned(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  alloc_counter::detail::FreeAligned(p);
+}
 
 #endif  // RINKADO_DEFINE_ALLOC_COUNTER

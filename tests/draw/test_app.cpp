@@ -65,10 +65,10 @@ TEST(Assets, LookupOrder) {
   const std::string savedEnv = oldEnv ? oldEnv : "";
 
   fs::current_path(root / "cwd");
-  setenv("RINKADO_ASSETS", (root / "env").c_str(), 1);
+  setenv("RINKADO_ASSETS", (root / "env").string().c_str(), 1);
   EXPECT_EQ(app::FindAsset(name), (root / "env" / name).string());
   // A folder without the file is passed over.
-  setenv("RINKADO_ASSETS", root.c_str(), 1);
+  setenv("RINKADO_ASSETS", root.string().c_str(), 1);
   EXPECT_EQ(fs::canonical(app::FindAsset(name)), fs::canonical(root / "cwd" / "assets" / name));
   unsetenv("RINKADO_ASSETS");
   EXPECT_EQ(fs::canonical(app::FindAsset(name)), fs::canonical(root / "cwd" / "assets" / name));

@@ -106,7 +106,7 @@ TestImage WithPalette(TestImage image, std::vector<png_color> palette, Bytes alp
 }
 
 void WritePng(const fs::path& path, const TestImage& image) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = std::fopen(path.string().c_str(), "wb");
   ASSERT_NE(file, nullptr);
   const std::size_t rowBytes = image.data.size() / image.height;
   std::vector<png_bytep> rows;

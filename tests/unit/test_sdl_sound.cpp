@@ -64,7 +64,7 @@ class SdlSoundTest : public testing::Test {
       saved_.push_back({name, value ? value : "", value != nullptr});
     }
     file_ = fs::temp_directory_path() / ("rinkado-sound-" + std::to_string(getpid()) + ".raw");
-    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", file_.string().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
   void TearDown() override {
