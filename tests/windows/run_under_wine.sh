@@ -15,7 +15,7 @@ RESULTS="${2:-${BUILD_DIR}/ctest-results.xml}"
 SKIPS="${SOURCE_DIR}/tests/windows/wine-skips.txt"
 # Wine's displays keep to :70..:79, away from the Linux end-to-end tests' :90..:99.
 export E2E_DISPLAY_FIRST="${E2E_DISPLAY_FIRST:-70}" E2E_DISPLAY_COUNT="${E2E_DISPLAY_COUNT:-10}"
-# shellcheck source=../e2e/harness.sh
+# shellcheck source=tests/e2e/harness.sh
 source "${SOURCE_DIR}/tests/e2e/harness.sh"
 
 # A first run of a program in a new prefix can take long (Wine sets itself up): room for it.
@@ -42,6 +42,7 @@ export HOME="${E2E_WORK}/home"
 mkdir -p "${HOME}"
 echo 'pcm.!default { type null }' >"${HOME}/.asoundrc"
 
+# shellcheck disable=SC2317 # called by the trap
 wine_cleanup() {
   # Only this prefix's server: other Wine users on the machine keep theirs.
   wineserver -k 2>/dev/null || true
@@ -110,7 +111,7 @@ add_case() {
     notrun)
       echo "	<testcase name=\"${name}\" classname=\"${name}\" status=\"notrun\">"
       echo "		<skipped message=\"${message}\"/>"
-      echo "		<system-out>SKIPPED under Wine: ${message}</system-out>"
+      echo "		<system-out>${message}</system-out>"
       echo "	</testcase>"
       ;;
   esac >>"${CASES}"
@@ -227,6 +228,7 @@ done
 } >"${RESULTS}"
 note "${passed} passed, ${failed} failed, ${skipped} skipped under Wine (${RESULTS})"
 ((failed == 0)) || status=1
-# The logs stay for a look when something failed.
+# The logs stay for a look when something failed (harness.sh's clean-up reads E2E_OK).
+# shellcheck disable=SC2034
 ((status != 0)) || E2E_OK=1
 exit "${status}"
