@@ -158,7 +158,7 @@ soak-long: deps
 	./$(ASAN_DIR)/soak --events 2000000
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR) $(WINDOWS_DIR)
 
 # --- Windows ----------------------------------------------------------------------------------
 # The Windows game cross-built with mingw-w64 in build-windows/ (the `windows` preset; the
