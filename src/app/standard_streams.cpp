@@ -1,5 +1,11 @@
-// Untrusted text made safe to show on a terminal.
+// Untrusted text made safe to show on a terminal, and stdout's delivery checked.
 #include "app/standard_streams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/system.h"
 
 namespace app {
 
@@ -80,6 +86,19 @@ std::string VisibleText(std::string_view text) {
     }
   }
   return out;
+}
+
+bool FlushStandardOutput(std::string* error) {
+  if (StandardOutputWasClosed()) {
+    if (error) *error = std::string("write error: ") + std::strerror(EBADF);
+    return false;
+  }
+  errno = 0;
+  // An earlier failed write leaves the error flag set even when this flush has nothing to send.
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (error)
+    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
+  return false;
 }
 
 }  // namespace app

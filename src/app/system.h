@@ -24,11 +24,9 @@ namespace app {
 // cannot be opened.
 bool EnsureStandardStreams();
 
-// Flushes stdout and tells whether everything written to it arrived (a full disk, a redirection
-// to /dev/full, a stdout closed at start that EnsureStandardStreams filled with the null device).
-// False and *error ("write error: <reason>") when not: a tool that answers on stdout must not
-// report success for text nobody received.
-bool FlushStandardOutput(std::string* error);
+// Whether stdout was closed when the program started, so that EnsureStandardStreams put the null
+// device in its place: text written there never arrives (FlushStandardOutput).
+bool StandardOutputWasClosed();
 
 // While alive, stderr goes to the null device: the drivers probed while a window and its GL
 // context are made print their own complaints, and the game says what failed in one sentence

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/system.h"
@@ -37,18 +36,7 @@ bool EnsureStandardStreams() {
   return true;
 }
 
-bool FlushStandardOutput(std::string* error) {
-  if (stdoutWasClosed) {
-    if (error) *error = std::string("write error: ") + std::strerror(EBADF);
-    return false;
-  }
-  errno = 0;
-  // An earlier failed write leaves the error flag set even when this flush has nothing to send.
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  if (error)
-    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
-  return false;
-}
+bool StandardOutputWasClosed() { return stdoutWasClosed; }
 
 QuietStderr::QuietStderr() {
   if (std::getenv("LIBGL_DEBUG")) return;

@@ -3,10 +3,8 @@
 // CMakeLists.txt ("The system"), and answer each function in the system's own terms. As it is,
 // every answer is the one that asks nothing of the system: SDL chooses the video driver, the
 // window is never scaled by the game, no error watch, no cursor theme.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -20,13 +18,7 @@ namespace app {
 // Standard C++ cannot tell a closed stream from an open one: a port checks its own descriptors.
 bool EnsureStandardStreams() { return true; }
 
-bool FlushStandardOutput(std::string* error) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  if (error)
-    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
-  return false;
-}
+bool StandardOutputWasClosed() { return false; }
 
 // Muting stderr needs the system's descriptors: here the drivers' lines stay.
 QuietStderr::QuietStderr() {}

@@ -97,17 +97,7 @@ bool EnsureStandardStreams() {
   return true;
 }
 
-bool FlushStandardOutput(std::string* error) {
-  if (stdoutWasClosed) {
-    if (error) *error = std::string("write error: ") + std::strerror(EBADF);
-    return false;
-  }
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  if (error)
-    *error = errno != 0 ? std::string("write error: ") + std::strerror(errno) : "write error";
-  return false;
-}
+bool StandardOutputWasClosed() { return stdoutWasClosed; }
 
 QuietStderr::QuietStderr() {
   if (std::getenv("LIBGL_DEBUG")) return;
