@@ -78,6 +78,9 @@ int RasteriserThreads(int startable, int wanted, int reserved) {
 
 void FitSoftwareRasteriser() {
   if (std::getenv("LP_NUM_THREADS")) return;
+  // Without a limit on the user's threads every one starts: no probe, no cost at start-up.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NPROC, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY) return;
   // llvmpipe's choice: a thread per CPU, none on a single CPU.
   const int cpus = static_cast<int>(std::thread::hardware_concurrency());
   const int wanted = cpus > 1 ? std::min(cpus, kMostRasteriserThreads) : 0;
