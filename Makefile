@@ -182,7 +182,7 @@ TEST_STAGES += test-windows
 STAGE_DIR_test-windows := $(WINDOWS_DIR)
 .PHONY: test-windows
 test-windows: WERROR_ARGS := -DRINKADO_WERROR=ON
-test-windows:
+test-windows: deps
 	@scripts/install-deps.sh windows
 	prefix="$$(scripts/windows-deps.sh)" && export RINKADO_WINDOWS_PREFIX="$$prefix" && \
 	  cmake --preset windows $(WERROR_ARGS) $(TEST_ARGS) $(CMAKE_ARGS) && \
@@ -195,7 +195,7 @@ test-windows:
 TEST_STAGES += test-windows-package
 STAGE_DIR_test-windows-package := $(WINDOWS_DIR)/package-tests
 .PHONY: test-windows-package
-test-windows-package: windows
+test-windows-package: deps windows
 	@version="$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(WINDOWS_DIR)/CMakeCache.txt)" && \
 	  base="$(WINDOWS_DIR)/Rinkado-$$version-win64" && prefix="$$(scripts/windows-deps.sh)" && \
 	  tests/windows/run_scripts.sh $(STAGE_DIR_test-windows-package)/$(RESULTS) \
